@@ -1,0 +1,596 @@
+#pragma once
+// Not part of the public interface: what the sources of Qelta_vector and Qelta_matrix share.
+// Messages of the component form; checked storage sizes; the range rules; the comb-sort gap;
+// the fingerprint lanes; the dense column-major store with the bulk algorithms that TMatrix and
+// the dense TIntMatrix run alike; number text and tokens of the file formats; line sinks and
+// sources of the writers and readers.
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <type_traits>
+#include <vector>
+
+#include "Classes.h"
+#include "Math.h"
+#include "Qelta_dstruct.h"
+#include "Qelta_math1.h"
+#include "Streams.h"
+#include "TextFiles.h"
+#include "Types.h"
+
+namespace qelta::detail {
+
+// [SECTION] messages and allocation
+
+/// "Component \"<Name>\": <rest>".
+String ComponentText(const TComponent& c, const String& rest);
+
+/// A loader never allocates more than this many cells beyond those its input lists.
+inline constexpr int64_t kMaxUnlistedCells = int64_t{1} << 24;
+
+/// cols * rows when a block of that many elemSize-byte cells fits the address space, else -1.
+int64_t CheckedCells(int64_t cols, int64_t rows, std::size_t elemSize);
+
+/// Runs fn; turns an allocation failure into E with the component's message `rest`.
+template <typename E, typename Fn>
+void GuardAlloc(const TComponent& c, const char16_t* rest, Fn&& fn) {
+  try {
+    fn();
+  } catch (const std::bad_alloc&) {
+    throw E(ComponentText(c, rest));
+  } catch (const std::length_error&) {
+    throw E(ComponentText(c, rest));
+  }
+}
+
+// [SECTION] ranges
+
+/// The container rule: (0, 0) is 1..count; else each bound raised to 1, lowered to count, ordered.
+void MakeValidRange(int count, int& lo, int& hi);
+/// The copy-source rule: each bound raised to 1, lowered to count, ordered ((0, 0) gives 1..1).
+void ClampSourceRange(int count, int& lo, int& hi);
+/// True when lo..hi is a non-empty range of existing positions 1..count.
+inline bool RangeHolds(int count, int lo, int hi) { return lo >= 1 && lo <= hi && hi <= count; }
+/// Clamps v to lo..hi (lo <= hi).
+inline int ClampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+/// a + b - c as int64 (index arithmetic that must not overflow).
+inline int64_t Shifted(int64_t a, int64_t b, int64_t c) { return a + b - c; }
+
+// [SECTION] comb sort
+
+/// Next comb-sort gap: Trunc(gap / 1.3) in extended precision, at least 1.
+inline int64_t NextCombGap(int64_t gap) {
+  const int64_t g = Trunc(static_cast<Extended>(gap) / 1.3L);
+  return g < 1 ? 1 : g;
+}
+
+// [SECTION] fingerprint lanes
+
+/// Parallel CRC-32 registers, one per byte position of a Lanes-byte element (least significant
+/// byte into register 0), each driven by CalcNextCRC32 from $FFFFFFFF.
+template <int Lanes>
+class TCrcLanes {
+ public:
+  TCrcLanes() { std::fill(FReg, FReg + Lanes, 0xFFFFFFFFu); }
+  /// Feeds the Lanes low bytes of bits.
+  void Feed(uint64_t bits) {
+    for (int k = 0; k < Lanes; ++k) FReg[k] = CalcNextCRC32(static_cast<uint8_t>(bits >> (8 * k)), FReg[k]);
+  }
+  /// Complemented registers as 8 upper-case hexadecimal digits each, register 0 first.
+  String Text() const {
+    String s;
+    for (int k = 0; k < Lanes; ++k) s += Hex(static_cast<int>(~FReg[k]), 8);
+    return s;
+  }
+
+ private:
+  uint32_t FReg[Lanes];
+};
+
+inline uint64_t BitsOf(double v) { return std::bit_cast<uint64_t>(v); }
+inline uint64_t BitsOf(int32_t v) { return static_cast<uint32_t>(v); }
+
+template <typename T>
+using TCrcOf = TCrcLanes<static_cast<int>(sizeof(T))>;
+
+// [SECTION] element arithmetic (integers wrap like the 32-bit registers they model)
+
+inline double AddElem(double a, double b) { return a + b; }
+inline int32_t AddElem(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline double SubElem(double a, double b) { return a - b; }
+inline int32_t SubElem(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+inline double MulElem(double a, double b) { return a * b; }
+inline int32_t MulElem(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+/// |a - b| without overflow.
+inline double DistElem(double a, double b) { return std::fabs(a - b); }
+inline int64_t DistElem(int32_t a, int32_t b) {
+  const int64_t d = static_cast<int64_t>(a) - b;
+  return d < 0 ? -d : d;
+}
+/// Distance larger than any the element type produces (the searches start from it).
+template <typename T>
+constexpr auto FarDistance() {
+  if constexpr (std::is_same_v<T, double>)
+    return 1.7e308;
+  else
+    return std::numeric_limits<int64_t>::max();
+}
+
+// [SECTION] dense column-major store
+
+/// Cells of a dense matrix: max(cols, 1) x max(rows, 1) allocated, column c contiguous.
+template <typename T>
+class TDenseStore {
+ public:
+  int Cols() const { return FCols; }
+  int Rows() const { return FRows; }
+  T* Col(int c) { return FData.data() + static_cast<int64_t>(c - 1) * FRows; }
+  const T* Col(int c) const { return FData.data() + static_cast<int64_t>(c - 1) * FRows; }
+  T& At(int c, int r) { return Col(c)[r - 1]; }
+  T At(int c, int r) const { return Col(c)[r - 1]; }
+  T* Data() { return FData.data(); }
+  const T* Data() const { return FData.data(); }
+
+  /// Takes the shape max(nc, 1) x max(nr, 1), keeping the overlapping cells (new cells 0); raises
+  /// std::bad_alloc when the block does not fit, leaving the store as it was.
+  void Reshape(int nc, int nr) {
+    nc = std::max(nc, 1);
+    nr = std::max(nr, 1);
+    if (nc == FCols && nr == FRows) return;
+    const int64_t cells = CheckedCells(nc, nr, sizeof(T));
+    if (cells < 0) throw std::bad_alloc();
+    std::vector<T> next(static_cast<std::size_t>(cells), T{});
+    const int keepRows = std::min(nr, FRows);
+    for (int c = 1; c <= std::min(nc, FCols); ++c)
+      std::copy_n(Col(c), keepRows, next.data() + static_cast<int64_t>(c - 1) * nr);
+    FData.swap(next);
+    FCols = nc;
+    FRows = nr;
+  }
+  /// Every allocated cell := 0.
+  void Zero() { std::fill(FData.begin(), FData.end(), T{}); }
+  /// Rows become columns (the allocated shape turns as well).
+  void Transpose() {
+    if (FCols > 1 && FRows > 1) {
+      std::vector<T> next(FData.size());
+      for (int c = 1; c <= FCols; ++c) {
+        const T* src = Col(c);
+        for (int r = 0; r < FRows; ++r) next[static_cast<std::size_t>(r) * FCols + (c - 1)] = src[r];
+      }
+      FData.swap(next);
+    }
+    std::swap(FCols, FRows);
+  }
+  /// Adopts cells (cols x rows, column-major; cols, rows >= 1).
+  void Adopt(std::vector<T>&& cells, int cols, int rows) {
+    FData = std::move(cells);
+    FCols = cols;
+    FRows = rows;
+  }
+  /// Releases the block (the store then holds one cell).
+  void Release() { Adopt(std::vector<T>(1), 1, 1); }
+
+ private:
+  std::vector<T> FData = std::vector<T>(1);
+  int FCols = 1;
+  int FRows = 1;
+};
+
+// [SECTION] dense algorithms (nc, nr: the reported dimensions; ranges already valid)
+
+template <typename T>
+void DenseMirrorColumns(TDenseStore<T>& m, int nc, int nr) {
+  for (int a = 1, b = nc; a < b; ++a, --b) std::swap_ranges(m.Col(a), m.Col(a) + nr, m.Col(b));
+}
+
+template <typename T>
+void DenseMirrorRows(TDenseStore<T>& m, int nc, int nr) {
+  for (int c = 1; c <= nc; ++c) std::reverse(m.Col(c), m.Col(c) + nr);
+}
+
+template <typename T>
+void DenseExchangeRows(TDenseStore<T>& m, int c1, int c2, int r1, int r2) {
+  for (int c = c1; c <= c2; ++c) std::swap(m.At(c, r1), m.At(c, r2));
+}
+
+/// Comb sort of rows lowRow..highRow by column keyCol; an exchange swaps columns lowCol..highCol
+/// and the key column, then calls onExchange(i, i + gap).
+template <typename T, typename OnExchange>
+void DenseSortRows(TDenseStore<T>& m, int keyCol, bool ascending, int lowCol, int lowRow, int highCol, int highRow,
+                   OnExchange&& onExchange) {
+  int64_t gap = static_cast<int64_t>(highRow) - lowRow;
+  if (gap <= 0) return;
+  const bool keyOutside = keyCol < lowCol || keyCol > highCol;
+  const T* key = m.Col(keyCol) - 1;  // key[r] is cell (keyCol, r)
+  bool swapped = false;
+  do {
+    gap = NextCombGap(gap);
+    swapped = false;
+    for (int64_t i = lowRow; i + gap <= highRow; ++i) {
+      const int a = static_cast<int>(i), b = static_cast<int>(i + gap);
+      if (ascending ? !(key[a] > key[b]) : !(key[a] < key[b])) continue;
+      DenseExchangeRows(m, lowCol, highCol, a, b);
+      if (keyOutside) std::swap(m.At(keyCol, a), m.At(keyCol, b));
+      swapped = true;
+      onExchange(a, b);
+    }
+  } while (gap > 1 || swapped);
+}
+
+/// Comb sort of columns lowCol..highCol by row keyRow; an exchange swaps rows lowRow..highRow
+/// and the key row of the two columns, then calls onExchange(i, i + gap).
+template <typename T, typename OnExchange>
+void DenseSortCols(TDenseStore<T>& m, int keyRow, bool ascending, int lowCol, int lowRow, int highCol, int highRow,
+                   OnExchange&& onExchange) {
+  int64_t gap = static_cast<int64_t>(highCol) - lowCol;
+  if (gap <= 0) return;
+  const bool keyOutside = keyRow < lowRow || keyRow > highRow;
+  bool swapped = false;
+  do {
+    gap = NextCombGap(gap);
+    swapped = false;
+    for (int64_t i = lowCol; i + gap <= highCol; ++i) {
+      const int a = static_cast<int>(i), b = static_cast<int>(i + gap);
+      const T ka = m.At(a, keyRow), kb = m.At(b, keyRow);
+      if (ascending ? !(ka > kb) : !(ka < kb)) continue;
+      std::swap_ranges(m.Col(a) + (lowRow - 1), m.Col(a) + highRow, m.Col(b) + (lowRow - 1));
+      if (keyOutside) std::swap(m.At(a, keyRow), m.At(b, keyRow));
+      swapped = true;
+      onExchange(a, b);
+    }
+  } while (gap > 1 || swapped);
+}
+
+/// Smallest and largest cell of a non-empty range, seeded from its first comparable cell; NaN
+/// cells are passed over. Answers false (outputs untouched) when no cell compares.
+template <typename T>
+bool DenseMinMax(const TDenseStore<T>& m, int lc, int lr, int hc, int hr, T& mn, T& mx) {
+  bool seeded = false;
+  for (int c = lc; c <= hc; ++c) {
+    const T* col = m.Col(c);
+    for (int r = lr; r <= hr; ++r) {
+      const T v = col[r - 1];
+      if (v != v) continue;  // NaN
+      if (!seeded) {
+        mn = mx = v;
+        seeded = true;
+      } else if (v < mn) {
+        mn = v;
+      } else if (v > mx) {
+        mx = v;
+      }
+    }
+  }
+  return seeded;
+}
+
+/// Nearest cell to value in a range: columns outside, rows inside, first of equal distances;
+/// ColIx, RowIx stay as given when no distance is below FarDistance.
+template <typename T>
+void DenseFind(const TDenseStore<T>& m, int lc, int hc, int lr, int hr, T value, int& ColIx, int& RowIx) {
+  auto best = FarDistance<T>();
+  for (int c = lc; c <= hc; ++c) {
+    const T* col = m.Col(c);
+    for (int r = lr; r <= hr; ++r) {
+      const auto d = DistElem(col[r - 1], value);
+      if (d < best) {
+        best = d;
+        ColIx = c;
+        RowIx = r;
+      }
+    }
+  }
+}
+
+/// Sum of a range (integers wrap).
+template <typename T>
+T DenseSum(const TDenseStore<T>& m, int lc, int lr, int hc, int hr) {
+  T sum{};
+  for (int c = lc; c <= hc; ++c) {
+    const T* col = m.Col(c);
+    for (int r = lr; r <= hr; ++r) sum = AddElem(sum, col[r - 1]);
+  }
+  return sum;
+}
+
+/// Binary search over positions 1..n (n >= 1) of values get(i) sorted by `ascending`: an exact
+/// hit, else the nearer of the last two candidates (the upper one on a tie).
+template <typename T, typename Get>
+int SortedSearch(int n, bool ascending, T value, Get&& get) {
+  int lo = 1, hi = n;
+  while (hi - lo > 1) {
+    const int mid = lo + (hi - lo) / 2;
+    const T v = get(mid);
+    if (v == value) return mid;
+    if ((value > v) == ascending)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  return DistElem(get(lo), value) < DistElem(get(hi), value) ? lo : hi;
+}
+
+/// SortedSearch over a contiguous column of nr cells.
+template <typename T>
+int DenseFindInSortedColumn(const T* col, int nr, bool ascending, T value) {
+  return SortedSearch(nr, ascending, value, [col](int i) { return col[i - 1]; });
+}
+
+/// Fingerprint of the cells 1..nc x 1..nr, column by column.
+template <typename T>
+String DenseCRC(const TDenseStore<T>& m, int nc, int nr) {
+  TCrcOf<T> lanes;
+  for (int c = 1; c <= nc; ++c) {
+    const T* col = m.Col(c);
+    for (int r = 0; r < nr; ++r) lanes.Feed(BitsOf(col[r]));
+  }
+  return lanes.Text();
+}
+
+// [SECTION] number text and tokens of the file formats
+
+/// Number text of the matrix files: decimals >= 0 gives fixed notation with that many decimals;
+/// otherwise the general form with `significant` digits (1..18; 0 or less: 17, which reads back
+/// exactly). The point is always '.'; NaN and infinities are "NAN", "INF" and "-INF".
+String FileNumText(double v, int significant, int decimals);
+/// A decimal integer token (Val rules, 32 bits); false on anything else.
+bool ParseIntegerToken(const String& s, int32_t& v);
+/// A number token (Val rules, or NAN / INF / -INF in any case); false on anything else.
+bool ParseDoubleToken(const String& s, double& v);
+/// A number token rounded to the nearest integer (halves to even); false when unreadable or
+/// outside the 32-bit range.
+bool ParseRoundedIntToken(const String& s, int32_t& v);
+inline bool ParseElemToken(const String& s, double& v) { return ParseDoubleToken(s, v); }
+inline bool ParseElemToken(const String& s, int32_t& v) { return ParseRoundedIntToken(s, v); }
+
+/// White-space separated tokens of a block of 8-bit text.
+class TTokenReader {
+ public:
+  TTokenReader(const uint8_t* data, std::size_t size) : FData(data), FSize(size) {}
+  /// Next token; false at the end.
+  bool Next(String& token);
+  /// Bytes not yet read.
+  std::size_t Remaining() const { return FSize - FPos; }
+
+ private:
+  const uint8_t* FData;
+  std::size_t FSize;
+  std::size_t FPos = 0;
+};
+
+/// The whole file as bytes; false when it cannot be opened or read.
+bool ReadFileBytes(const String& name, std::vector<uint8_t>& bytes);
+/// Writes the whole block as the file (created or replaced); false on any failure.
+bool WriteFileBytes(const String& name, const std::vector<uint8_t>& bytes);
+
+// [SECTION] binary images
+
+/// Little-endian byte writer of the binary formats.
+class TByteImage {
+ public:
+  void U32(uint32_t v) {
+    uint8_t b[4];
+    for (int k = 0; k < 4; ++k) b[k] = static_cast<uint8_t>(v >> (8 * k));
+    Raw(b, 4);
+  }
+  void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
+  void F64(double v) {
+    const uint64_t bits = std::bit_cast<uint64_t>(v);
+    uint8_t b[8];
+    for (int k = 0; k < 8; ++k) b[k] = static_cast<uint8_t>(bits >> (8 * k));
+    Raw(b, 8);
+  }
+  void Ext(Extended v) {
+    uint8_t img[10];
+    ExtendedToBytes(v, img);
+    Raw(img, 10);
+  }
+  void Raw(const void* p, std::size_t n) {
+    if (n == 0) return;
+    const std::size_t at = Bytes.size();
+    Bytes.resize(at + n);
+    std::memcpy(Bytes.data() + at, p, n);
+  }
+  std::vector<uint8_t> Bytes;
+};
+
+/// Little-endian reader over a byte block; every read answers false past the end.
+class TByteCursor {
+ public:
+  TByteCursor(const uint8_t* data, std::size_t size) : FData(data), FSize(size) {}
+  bool U32(uint32_t& v) {
+    if (FSize - FPos < 4) return false;
+    v = 0;
+    for (int k = 0; k < 4; ++k) v |= static_cast<uint32_t>(FData[FPos + k]) << (8 * k);
+    FPos += 4;
+    return true;
+  }
+  bool I32(int32_t& v) {
+    uint32_t u = 0;
+    if (!U32(u)) return false;
+    v = static_cast<int32_t>(u);
+    return true;
+  }
+  bool F64(double& v) {
+    if (FSize - FPos < 8) return false;
+    uint64_t b = 0;
+    for (int k = 0; k < 8; ++k) b |= static_cast<uint64_t>(FData[FPos + k]) << (8 * k);
+    v = std::bit_cast<double>(b);
+    FPos += 8;
+    return true;
+  }
+  bool Skip(std::size_t n) {
+    if (FSize - FPos < n) return false;
+    FPos += n;
+    return true;
+  }
+  const uint8_t* Here() const { return FData + FPos; }
+  std::size_t Pos() const { return FPos; }
+  std::size_t Remaining() const { return FSize - FPos; }
+
+ private:
+  const uint8_t* FData;
+  std::size_t FSize;
+  std::size_t FPos = 0;
+};
+
+/// CRC-32 (start $FFFFFFFF, complemented) of a byte block, by CalcNextCRC32.
+uint32_t BlockCRC32(const uint8_t* data, std::size_t size);
+
+// [SECTION] stream headers of the vector and matrix stream formats
+
+/// Reads an index written as an 80-bit extended value: true when it is a finite integer in
+/// 0..2147483647 (then in v); false after a short read or for any other value.
+bool ReadExtIndex(TStream& s, int& v);
+/// Reads an index written as a 32-bit integer: true when it lies in 0..2147483647.
+bool ReadIntIndex(TStream& s, int& v);
+/// Bytes from the position to the end of the stream (0 when the size is unknown or smaller).
+int64_t StreamRemaining(TStream& s);
+
+// [SECTION] lines of the text writers and readers
+
+/// Where a writer's lines go; errors of the medium pass.
+class TLineSink {
+ public:
+  virtual ~TLineSink() = default;
+  virtual void Line(const String& s) = 0;
+};
+
+class TTextFileSink final : public TLineSink {
+ public:
+  explicit TTextFileSink(TextFile& f) : FFile(f) {}
+  void Line(const String& s) override { WriteLn(FFile, s); }
+
+ private:
+  TextFile& FFile;
+};
+
+class TStreamSink final : public TLineSink {
+ public:
+  explicit TStreamSink(TStream& s) : FStream(s) {}
+  void Line(const String& s) override;
+
+ private:
+  TStream& FStream;
+};
+
+/// Where a reader's lines and tags come from.
+class TXmlSource {
+ public:
+  virtual ~TXmlSource() = default;
+  /// Next line; false at the end.
+  virtual bool ReadLine(String& s) = 0;
+  /// Next tag as ReadNextTagIn... answers it.
+  virtual int NextTag(const std::vector<String>& tags, String& attributes, String& content) = 0;
+  virtual bool AtEnd() = 0;
+};
+
+class TTextFileSource final : public TXmlSource {
+ public:
+  explicit TTextFileSource(TextFile& f) : FFile(f) {}
+  bool ReadLine(String& s) override;
+  int NextTag(const std::vector<String>& tags, String& attributes, String& content) override;
+  bool AtEnd() override { return Eof(FFile); }
+
+ private:
+  TextFile& FFile;
+};
+
+class TStreamSource final : public TXmlSource {
+ public:
+  explicit TStreamSource(TStream& s) : FStream(s) {}
+  bool ReadLine(String& s) override;
+  int NextTag(const std::vector<String>& tags, String& attributes, String& content) override;
+  bool AtEnd() override { return FStream.Position() >= FStream.Size(); }
+
+ private:
+  TStream& FStream;
+};
+
+// [SECTION] the matrix XML element
+
+/// One "cells" element: values of row Row from column Col on.
+template <typename T>
+struct TXmlRun {
+  int Row = 0;
+  int Col = 1;
+  std::vector<T> Values;
+};
+
+/// What a matrix element held.
+template <typename T>
+struct TXmlMatrix {
+  String Id;             ///< id attribute as written
+  bool SparseForm = false;
+  int NCols = -1;        ///< -1: not given
+  int NRows = -1;
+  int64_t Listed = 0;    ///< number of values in all runs
+  std::vector<TXmlRun<T>> Runs;
+};
+
+/// Writes the element: optional declaration, an empty line, the comment naming className, the
+/// root with sig, vers and id (and form="sparse" when sparse), numcols, numrows, then the rows
+/// that `rows` writes through the sink.
+void WriteXmlMatrix(TLineSink& out, const char16_t* className, bool createHeader, const String& id, bool sparse,
+                    int nc, int nr, const std::function<void(TLineSink&)>& rows);
+/// One "cells" line.
+String XmlCellsLine(int row, int col, const String& values);
+
+/// Reads the next element whose id matches `id` (any when empty, case of A-Z ignored); false when
+/// none is found or the element is malformed (unreadable number, bad index, end before its close).
+template <typename T>
+bool ReadXmlMatrix(TXmlSource& in, const String& id, TXmlMatrix<T>& out);
+
+// [SECTION] text and stream forms of the matrices
+
+/// What the matrix loaders need of their target.
+template <typename T>
+struct TMatrixPort {
+  std::function<int()> Cols;
+  std::function<int()> Rows;
+  std::function<void(int, int)> Resize;      ///< may raise the unit's error (then the load is false)
+  std::function<void(int, int, T)> Put;       ///< stores a cell without event
+  std::function<void()> Changed;
+};
+
+/// The range a writer records: made valid; an empty dimension becomes 1..0.
+void WriterRange(int count, int& lo, int& hi);
+/// Text form: "lc lr hc hr", then one line per row lr..hr with the cells of lc..hc separated by
+/// one blank; false when the file cannot be created or written.
+bool StoreMatrixText(const String& FileName, int lc, int lr, int hc, int hr,
+                     const std::function<String(int, int)>& text);
+/// Reads the text form into the target (rules of TMatrix.LoadFromFile).
+template <typename T>
+bool LoadMatrixText(const String& FileName, bool adjust, const TMatrixPort<T>& m);
+/// Stream form: lc, lr, hc, hr and the cells column by column, each as T's image (double: the
+/// 10-byte extended image; int32_t: 4 bytes); false when the stream refused bytes.
+template <typename T>
+bool SaveMatrixStream(TStream& s, int lc, int lr, int hc, int hr, const std::function<T(int, int)>& cell);
+/// Reads the stream form into the target (rules of TMatrix.LoadFromStream).
+template <typename T>
+bool LoadMatrixStream(TStream* s, bool adjust, const TMatrixPort<T>& m);
+
+extern template bool LoadMatrixText<double>(const String&, bool, const TMatrixPort<double>&);
+extern template bool LoadMatrixText<int32_t>(const String&, bool, const TMatrixPort<int32_t>&);
+extern template bool SaveMatrixStream<double>(TStream&, int, int, int, int, const std::function<double(int, int)>&);
+extern template bool SaveMatrixStream<int32_t>(TStream&, int, int, int, int, const std::function<int32_t(int, int)>&);
+extern template bool LoadMatrixStream<double>(TStream*, bool, const TMatrixPort<double>&);
+extern template bool LoadMatrixStream<int32_t>(TStream*, bool, const TMatrixPort<int32_t>&);
+
+extern template bool ReadXmlMatrix<double>(TXmlSource&, const String&, TXmlMatrix<double>&);
+extern template bool ReadXmlMatrix<int32_t>(TXmlSource&, const String&, TXmlMatrix<int32_t>&);
+
+}  // namespace qelta::detail

@@ -1,11 +1,16 @@
+#include <emmintrin.h>
 #include <locale.h>
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "Qelta_qeltabase.h"
+#include "Qelta_qeltabase_scan_internal.h"
 #include "Qelta_univconst.h"
 #include "StrUtils.h"
 
@@ -18,6 +23,10 @@
 // reports without a value) goes through strtod_l in the "C" locale, which answers +-HUGE_VAL or 0.
 // A number text that ends in 'E' or in 'E' and a sign is read without that tail, so "1.5E" and "1.5E-"
 // give 1.5: the mantissa is what the text shows of the number.
+// The common case, a plain number ([blanks] [sign] digits [separator digits] [E [sign] digits]) that
+// ends on a character where the machine accepts, is read in one pass without the state table; every
+// other text goes through the machine character by character. Both give the same value and position
+// on every text (the tests compare them on random texts).
 
 namespace qelta {
 namespace {
@@ -77,9 +86,17 @@ class TNumberText {
     Push(static_cast<char>(AsciiUpper(c)));
   }
 
-  // Takes the run of digits from pos on, which keeps states 3 and 5 as they are.
-  void AddDigits(const String& s, int& pos, int length) {
-    for (; pos <= length && IsDecDigit(s[pos - 1]); ++pos) Push(static_cast<char>(s[pos - 1]));
+  // Takes the run of digits of text from index i on (0-based, below length), which keeps states 3
+  // and 5 as they are; answers the index after the run.
+  int AddDigits(const Char* text, int i, int length) {
+    int end = i;
+    while (end < length && IsDecDigit(text[end])) ++end;
+    if (size_ + static_cast<std::size_t>(end - i) <= kInline) {
+      for (int k = i; k < end; ++k) small_[size_++] = static_cast<char>(text[k]);
+    } else {
+      for (int k = i; k < end; ++k) Push(static_cast<char>(text[k]));
+    }
+    return end;
   }
 
   std::string_view View() const { return size_ <= kInline ? std::string_view(small_, size_) : std::string_view(big_); }
@@ -124,6 +141,124 @@ double ConvertNumberText(std::string_view t) {
   else if (ec != std::errc{} || end != t.data() + t.size())
     value = 0.0;
   return negative ? -value : value;
+}
+
+// [SECTION] plain numbers in one pass
+
+constexpr int kWindow = 32;  // characters a plain number may span; longer ones go to the machine
+
+// Bit k set: c[k] is a decimal digit, for k < n <= 64. Four characters at a time in a 64-bit word
+// (no branch per character, so runs of random length cost no mispredicted jumps): a lane is a digit
+// when it is below $80, at least $30 and not above $39; the four flags are gathered by one multiply.
+uint64_t DigitMask(const Char* c, int n) {
+  uint64_t mask = 0;
+  int k = 0;
+  const __m128i zero = _mm_set1_epi16('0'), nine = _mm_set1_epi16(9);
+  for (; k + 8 <= n; k += 8) {
+    const __m128i d = _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + k)), zero);
+    const __m128i isDigit = _mm_cmpeq_epi16(_mm_subs_epu16(d, nine), _mm_setzero_si128());
+    mask |= uint64_t(_mm_movemask_epi8(_mm_packs_epi16(isDigit, isDigit)) & 0xFF) << k;
+  }
+  for (; k < n; ++k) mask |= uint64_t{IsDecDigit(c[k])} << k;
+  return mask;
+}
+
+// The end of the run of digits from k on (bit k of digits may be clear: then k).
+inline int RunEnd(uint64_t digits, int k) { return k >= kWindow ? k : k + std::countr_zero(~(digits >> k)); }
+
+// text[from..to) narrowed to out; answers the end of what was written.
+inline char* Narrow(const Char* text, int from, int to, char* out) {
+  for (; from < to; ++from) *out++ = static_cast<char>(text[from]);
+  return out;
+}
+
+// A plain number as ScanPlainNumber found it: its number text (as the machine would collect it) and
+// where its digits stand in that text.
+struct TPlainNumber {
+  char Text[2 * kWindow];
+  int Size = 0;
+  int End = -1;              // index of the character that ends it in the scanned text
+  int IntAt = 0, IntN = 0;   // integer digits in Text
+  int FracAt = 0, FracN = 0; // fraction digits in Text
+  int Exponent = 0;          // the value after 'E'
+  bool Negative = false;
+};
+
+// Reads a plain number from index i (0-based): true when the text holds one there; false, having
+// decided nothing, for any other text (the machine reads it).
+bool ScanPlainNumber(const Char* text, int length, int i, bool expAllowed, int sepMode, TPlainNumber& p) {
+  while (i < length && text[i] == u' ') ++i;
+  char* o = p.Text;
+  if (i < length && (text[i] == u'+' || text[i] == u'-')) p.Negative = text[i] == u'-', *o++ = static_cast<char>(text[i++]);
+  const Char* c = text + i;
+  const int n = std::min(length - i, kWindow);
+  const uint64_t digits = DigitMask(c, n);
+  auto classAt = [&](int k) { return ClassOf(k < n ? c[k] : u'Z', sepMode); };
+  int k = RunEnd(digits, 0);
+  if (k == 0) return false;  // states 1 and 2 need a digit here
+  p.IntAt = static_cast<int>(o - p.Text), p.IntN = k;
+  o = Narrow(c, 0, k, o);
+  TFPScanClass cls = classAt(k);
+  if (cls == fpcSeparator) {  // state 4, then 5 on digits
+    *o++ = '.';
+    const int from = k + 1;
+    k = RunEnd(digits, from);
+    p.FracAt = static_cast<int>(o - p.Text), p.FracN = k - from;
+    o = Narrow(c, from, k, o);
+    cls = classAt(k);
+    if (cls == fpcSeparator) return false;  // an error of the machine
+  }
+  if (cls == fpcExponent && expAllowed) {  // states 6, 7, 8
+    *o++ = 'E';
+    bool minus = false;
+    if (++k < n && (c[k] == u'+' || c[k] == u'-')) minus = c[k] == u'-', *o++ = static_cast<char>(c[k++]);
+    const int from = k;
+    k = RunEnd(digits, from);
+    if (k == from || k - from > 4) return false;  // no digit, or an exponent the machine may cut
+    for (int d = from; d < k; ++d) p.Exponent = p.Exponent * 10 + (c[d] - u'0');
+    if (p.Exponent > FPScanMaxExponent) return false;
+    if (minus) p.Exponent = -p.Exponent;
+    o = Narrow(c, from, k, o);
+  }
+  if (k >= n && n == kWindow) return false;  // may go on beyond the window
+  p.Size = static_cast<int>(o - p.Text);
+  p.End = i + k;  // blank, sign, other, 'E' without exponent, the end: the machine accepts
+  return true;
+}
+
+// The value of eight ASCII digits, first digit most significant (D. Lemire, "Faster integer
+// parsing", 2018: three multiplications combine pairs, quads, then the two halves).
+inline uint64_t EightDigits(const char* d) {
+  uint64_t v;
+  std::memcpy(&v, d, sizeof v);
+  v = (v & 0x0F0F0F0F0F0F0F0Full) * 2561 >> 8;
+  v = (v & 0x00FF00FF00FF00FFull) * 6553601 >> 16;
+  return (v & 0x0000FFFF0000FFFFull) * 42949672960001ull >> 32;
+}
+
+// w := w * 10^n + the n digits at d.
+inline uint64_t AppendDigits(uint64_t w, const char* d, int n) {
+  for (; n >= 8; n -= 8, d += 8) w = w * 100000000u + EightDigits(d);
+  for (; n > 0; --n, ++d) w = w * 10 + static_cast<uint64_t>(*d - '0');
+  return w;
+}
+
+// Value of a plain number. Up to 19 digits whose value w stays within 2^53 and a decimal exponent q
+// within +-22 give w x 10^q or w / 10^-q: both operands exact, so the one rounding is the correct
+// one, as from_chars gives it (W. D. Clinger, "How to read floating point numbers accurately",
+// 1990). Every other number goes to from_chars.
+double PlainValue(const TPlainNumber& p) {
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const int q = p.Exponent - p.FracN;
+  if (p.IntN + p.FracN <= 19 && q >= -22 && q <= 22) {
+    const uint64_t w = AppendDigits(AppendDigits(0, p.Text + p.IntAt, p.IntN), p.Text + p.FracAt, p.FracN);
+    if (w <= (uint64_t{1} << 53)) {
+      const double v = q < 0 ? static_cast<double>(w) / kPow10[-q] : static_cast<double>(w) * kPow10[q];
+      return p.Negative ? -v : v;
+    }
+  }
+  return ConvertNumberText(std::string_view(p.Text, static_cast<std::size_t>(p.Size)));
 }
 
 double ClampToMaxDouble(double v) {
@@ -172,22 +307,34 @@ int32_t ScanHex(const String& s, int& Pos) {
   return static_cast<int32_t>(value);
 }
 
-double ScanFPNum(const String& s, bool ExpAllowed, int SepMode, int& Pos) {
+double detail::ScanFPNumByMachine(const String& s, bool ExpAllowed, int SepMode, int& Pos) {
+  const int length = static_cast<int>(s.size());
+  if (Pos < 1 || Pos > length) return 0.0;  // also keeps the index below from passing INT_MAX
   TNumberText number;
   int state = fpsStart;
-  const int length = static_cast<int>(s.size());
-  if (Pos < 1 || Pos > length) return 0.0;  // also keeps ++Pos below from passing INT_MAX
+  const Char* text = s.data();
+  int i = Pos - 1;  // 0-based index of the next character; Pos is written back once
   while (state >= 1 && state <= 8) {
-    const Char c = (Pos >= 1 && Pos <= length) ? s[Pos - 1] : u'Z';  // the end of the text reads as 'Z'
-    ++Pos;
+    const Char c = i < length ? text[i] : u'Z';  // the end of the text reads as 'Z'
+    ++i;
     const TFPScanClass cls = ClassOf(c, SepMode);
     state = NextState(state, cls, ExpAllowed);
     if (state >= 1 && state <= 8) number.Add(c, cls, state);
-    if (state == 3 || state == 5) number.AddDigits(s, Pos, length);
+    if (state == 3 || state == 5) i = number.AddDigits(text, i, length);
   }
-  --Pos;
+  Pos = i;  // back on the character that ended the scan
   if (state != fpsAccept) return 0.0;
   return ClampToMaxDouble(ConvertNumberText(number.View()));
+}
+
+double ScanFPNum(const String& s, bool ExpAllowed, int SepMode, int& Pos) {
+  const int length = static_cast<int>(s.size());
+  if (Pos < 1 || Pos > length) return 0.0;
+  TPlainNumber plain;
+  if (!ScanPlainNumber(s.data(), length, Pos - 1, ExpAllowed, SepMode, plain))
+    return detail::ScanFPNumByMachine(s, ExpAllowed, SepMode, Pos);
+  Pos = plain.End + 1;
+  return ClampToMaxDouble(PlainValue(plain));
 }
 
 }  // namespace qelta

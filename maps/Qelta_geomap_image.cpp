@@ -1,0 +1,151 @@
+// Qelta_geomap: the map image: loading a file, taking a host's bitmap, saving, renaming, resampling.
+// Every new image is made complete in a temporary first and taken over only when it is accepted, so
+// a refused or failed image leaves the map as it was. A name loses its last extension only
+// ("two.dots.tif" saves as "two.dots.jpg"), so names that differ after their first dot stay apart.
+
+#include <algorithm>
+#include <cmath>
+
+#include "FileSys.h"
+#include "Qelta_geomap.h"
+#include "Qelta_geomap_internal.h"
+#include "Qelta_stringl.h"
+#include "StrUtils.h"
+#include "SysUtils.h"
+
+namespace qelta {
+
+namespace {
+
+/// The image file as a bitmap, or nullptr when the file is missing or its lower-cased extension is
+/// none of ".jpg", ".jpeg", ".bmp". The loaders report through Progress; their errors pass.
+std::unique_ptr<TBitmap> LoadImageFile(const String& FileName, const TProgressEvent& Progress) {
+  if (!FileExists(FileName)) return nullptr;
+  const String ext = LowerCase(ExtractFileExt(FileName));
+  auto image = std::make_unique<TBitmap>();
+  if (ext == u".jpg" || ext == u".jpeg") {
+    TJPEGImage jpeg;
+    jpeg.OnProgress = Progress;
+    jpeg.LoadFromFile(FileName);
+    image->Assign(&jpeg);
+  } else if (ext == u".bmp") {
+    image->OnProgress = Progress;
+    image->LoadFromFile(FileName);
+    image->OnProgress = nullptr;
+  } else {
+    return nullptr;
+  }
+  return image;
+}
+
+}  // namespace
+
+// [SECTION] taking an image
+
+void TGeoMap::CheckImageSize(int64_t Width, int64_t Height) const {
+  if (Width * Height <= MaxMapImagePixels) return;
+  throw EQeltaGeoMapError(ComponentMessage(u"Cannot use map image, maximum of 3000000 pixels exceeded (size of map is " +
+                                           IntToStr(Width) + u" x " + IntToStr(Height) + u")"));
+}
+
+void TGeoMap::AdoptImage(std::unique_ptr<TBitmap> Image, const String& Name) {
+  GrafBmp = std::move(Image);
+  FCacheMag = 0;
+  FMapImgName = Name;
+  FMapImgWidth = GrafBmp->Width();
+  FMapImgHeight = GrafBmp->Height();
+  AuxBmp->SetSize(FMapImgWidth, FMapImgHeight);
+  FTopLeft = TPoint{0, 0};
+}
+
+void TGeoMap::EmptyMap() {
+  GrafBmp = std::make_unique<TBitmap>();
+  FCacheMag = 0;
+  FMapImgName.clear();
+  FMapImgWidth = 0;
+  FMapImgHeight = 0;
+}
+
+void TGeoMap::SetMapImgName(const String& Name) {
+  String fileName = Name;
+  if (OnMapImageRequest) OnMapImageRequest(this, fileName);
+  FCacheMag = 0;
+  std::unique_ptr<TBitmap> image = LoadImageFile(fileName, OnDataLoading);
+  if (image == nullptr) {
+    EmptyMap();
+  } else {
+    CheckImageSize(image->Width(), image->Height());
+    AdoptImage(std::move(image), Name);
+  }
+  Paint();
+}
+
+void TGeoMap::SetMapBitMap(const TBitmap* Bitmap) {
+  if (Bitmap == nullptr) return;
+  FCacheMag = 0;
+  CheckImageSize(Bitmap->Width(), Bitmap->Height());
+  auto image = std::make_unique<TBitmap>();
+  image->Assign(const_cast<TBitmap*>(Bitmap));  // Assign takes a non-const source; it only reads it
+  AdoptImage(std::move(image), u"$unknown$");
+  Paint();
+}
+
+// [SECTION] saving and renaming
+
+void TGeoMap::SaveMap(const String& FileName, const String& DataID) {
+  FMapImgName = ChangeFileExt(ExtractFileName(FileName), u".jpg");
+  SaveCalDataAsXML(ChangeFileExt(FileName, u".xml"), DataID);
+  TJPEGImage jpeg;
+  jpeg.Assign(GrafBmp.get());
+  jpeg.OnProgress = OnDataLoading;
+  jpeg.SaveToFile(ExtractFilePath(FileName) + FMapImgName);
+}
+
+bool TGeoMap::RenameMapImg(const String& Name) {
+  const String bare = ChangeFileExt(ExtractFileName(ReduceStringToFN83CompliantChars(Name)), u"");
+  if (FMapImgName.empty() || bare.empty() || !FileExists(FMapImgName)) return false;
+  const String newName = ExtractFilePath(FMapImgName) + bare + ExtractFileExt(FMapImgName);
+  if (!RenameFile(FMapImgName, newName)) return false;
+  FMapImgName = newName;
+  return true;
+}
+
+// [SECTION] resampling
+
+void TGeoMap::ScaleCalibPixels(double Factor) {
+  const auto scale = [Factor](int& v) { v = detail::RoundToInt(v * Factor); };
+  for (int k = 0; k < detail::UsedLines(FCalibData); ++k) {
+    TCalibLine& line = FCalibData.CalLines[k];
+    for (int j = 0; j < detail::UsedPoints(line); ++j) {
+      scale(line.CalPoints[j].X);
+      scale(line.CalPoints[j].Y);
+    }
+  }
+  for (int k = 0; k < detail::UsedQuads(FCalibData); ++k) {
+    scale(FCalibData.CalQuads[k].MapX);
+    scale(FCalibData.CalQuads[k].MapY);
+  }
+}
+
+void TGeoMap::ResizeMap(double Factor) {
+  if (!(Factor > 0) || !std::isfinite(Factor)) return;
+  const int w = detail::RoundToInt(GrafBmp->Width() * Factor), h = detail::RoundToInt(GrafBmp->Height() * Factor);
+  if (w < 1 || h < 1) return;
+  CheckImageSize(w, h);
+  auto image = std::make_unique<TBitmap>(w, h);
+  TCanvas* c = image->Canvas();
+  c->SetStretchMode(FAntiAlias ? HALFTONE : COLORONCOLOR);
+  c->SetCopyMode(cmSrcCopy);
+  c->CopyRect(Rect(0, 0, w, h), GrafBmp->Canvas(), Rect(0, 0, GrafBmp->Width(), GrafBmp->Height()));
+  AdoptImage(std::move(image), FMapImgName);
+  ScaleCalibPixels(Factor);
+  RecalcCalibration();
+}
+
+void TGeoMap::ResizeMap(int Length) {
+  const int longer = std::max(GrafBmp->Width(), GrafBmp->Height());
+  if (longer < 1) return;
+  ResizeMap(static_cast<double>(Length) / longer);
+}
+
+}  // namespace qelta

@@ -10,7 +10,10 @@
 // non-zero cell states and per state its column, row and value.
 // Values are written by strff(v, 1, Precision) without leading blanks; where that text would be all
 // '*' (the two-digit exponent form of Precision -2 for an exponent beyond +-99) the four-digit
-// exponent form is written instead, so no value turns into an unreadable field.
+// exponent form is written instead, so no value turns into an unreadable field. With Precision p >= 0
+// a value too small for p decimals to keep n = min(p, 17) significant digits (1.234e-20 would be
+// 0.00) is written in the exponent form with n digits, and so is a value whose fixed text would be
+// longer than the ASC reader's tokens; 17 digits read back bit for bit.
 // CSV: RFC 4180 (fields separated by the delimiter, records by CR LF; a field holding the
 // delimiter, a quote, CR or LF, or beginning with '#', is quoted with "" for a quote). Readers take
 // CR LF, LF or CR, skip empty lines, and detect the delimiter as the most frequent of TAB ; , : in
@@ -27,6 +30,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -60,6 +64,7 @@ constexpr int kCodeBadAttribute = 251;
 constexpr int kCodeBadColumns = 255;
 constexpr int kCodeBadRows = 254;
 constexpr const char* kAttributeHeader = "(attribute)";
+constexpr std::size_t kMaxToken = 4096;  ///< the longest ASC token read; no number needs more
 
 // [SECTION] text of values and names
 
@@ -70,12 +75,38 @@ std::string Narrow(const String& s) {
   return out;
 }
 
-/// strff(v, 1, Precision) without blanks; the four-digit exponent form where it would be all '*'.
-std::string ValueText(double v, int Precision) {
-  String t = strff(v, 1, Precision);
-  if (!t.empty() && t.find_first_not_of(u'*') == String::npos) t = strff(v, 1, -1);
-  return Narrow(StripLTBlanks(t));
-}
+/// The text of the values of one file. Precision p < 0: strff(v, 1, p) without blanks, the four-digit
+/// exponent form where that would be all '*'. p >= 0: p fixed decimals where they keep n = min(p, 17)
+/// significant digits (|v| from 10^(n - 1 - p) on), else, and where the fixed text would outgrow a
+/// token, the exponent form with n digits (2 at least). So a value comes back to p decimals or n
+/// significant digits, whichever keeps more, and from p = 17 on bit for bit; -0 keeps its sign.
+class TValueText {
+ public:
+  explicit TValueText(int precision)
+      : FPrecision(precision),
+        FDigits(std::min(precision, 17)),
+        FFixedFrom(precision > 0 ? std::pow(10.0, FDigits - 1 - precision) : 0.0) {}
+
+  std::string operator()(double v) const {
+    if (FPrecision < 0) return Stripped(StarsAside(v));
+    if (std::isfinite(v) && v != 0 && std::fabs(v) < FFixedFrom) return Stripped(strff(v, FDigits + 8, -1));
+    std::string t = Stripped(strff(v, 1, FPrecision));
+    if (t.size() > kMaxToken) return Stripped(strff(v, FDigits + 8, -1));
+    if (v == 0 && std::signbit(v) && t[0] != '-') t.insert(0, 1, '-');  // the fixed form drops it
+    return t;
+  }
+
+ private:
+  static std::string Stripped(const String& t) { return Narrow(StripLTBlanks(t)); }
+  String StarsAside(double v) const {
+    String t = strff(v, 1, FPrecision);
+    return !t.empty() && t.find_first_not_of(u'*') == String::npos ? strff(v, 1, -1) : t;
+  }
+
+  int FPrecision;
+  int FDigits;
+  double FFixedFrom;
+};
 
 std::string Quoted(const std::string& s) {
   std::string out = "\"";
@@ -131,7 +162,6 @@ String Guarded(const TComponent& owner, Write&& write) {
 /// Tokens of the ASC data part over a block of bytes.
 class TAscTokens {
  public:
-  static constexpr std::size_t kMaxToken = 4096;
   TAscTokens(const uint8_t* data, std::size_t size) : FData(data), FSize(size) {}
   std::size_t Pos() const { return FPos; }
   std::size_t Remaining() const { return FSize - FPos; }
@@ -541,11 +571,12 @@ void TDataTable::WriteAscTo(TStream& stream, const String& FileName, int Precisi
   out.Line(std::to_string(FNrOfCols), "\t;nr. of columns");
   out.Line(std::to_string(FNrOfRows), "\t;nr. of rows");
   out.Line("TRUE TRUE TRUE TRUE\t;row attributes, column names, row names, table setup");
+  const TValueText text(Precision);
   for (int c = 1; c <= FNrOfCols; ++c) out.Put(c > 1 ? "\t" : "", Quoted(GetColName(c)));
   out.Line();
   for (int r = 1; r <= FNrOfRows; ++r) {
     out.Put(std::to_string(GetRowAttrib(r)), "\t", Quoted(GetRowName(r)));
-    for (int c = 1; c <= FNrOfCols; ++c) out.Put("\t", ValueText(NumericData->GetVal(c, r), Precision));
+    for (int c = 1; c <= FNrOfCols; ++c) out.Put("\t", text(NumericData->GetVal(c, r)));
     out.Line();
   }
   out.Line(";table setup: per column scale, attribute, number of labels, labels");
@@ -736,6 +767,7 @@ String TDataTable::ExportAsCSV(const String& FName, int Precision, TCSVDelimiter
       TByteSink out(f);
       if (IncludeComment) out.Line(FComment.empty() ? "#" : "# ", StringToAnsi(FComment));
       std::vector<std::string> fields;
+      const TValueText text(Precision);
       if (IncludeColHeaders) {
         if (IncludeRowHeaders) fields.emplace_back();
         if (IncludeRowAttributes) fields.emplace_back(kAttributeHeader);
@@ -749,7 +781,7 @@ String TDataTable::ExportAsCSV(const String& FName, int Precision, TCSVDelimiter
         for (int c = 1; c <= FNrOfCols; ++c) {
           const uint8_t s = GetCellState(c, r);
           const double v = NumericData->GetVal(c, r);
-          fields.push_back((s & csEmpty) != 0 ? std::string() : (s & csNotANumber) != 0 || v != v ? "NaN" : ValueText(v, Precision));
+          fields.push_back((s & csEmpty) != 0 ? std::string() : (s & csNotANumber) != 0 || v != v ? "NaN" : text(v));
         }
         CsvRecord(out, fields, d);
       }

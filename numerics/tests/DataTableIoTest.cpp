@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cfloat>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -300,6 +302,82 @@ TEST(TDataTableAsc, ReadFromASCPlacesTheBlockAndGrowsTheTable) {
   EXPECT_EQ(t.NrOfRows(), 4);
   EXPECT_EQ(t.GetElem(1, 4), 0.25);
   Clipboard()->Clear();
+}
+
+// [SECTION] values through both formats
+
+/// A value of any size: +-10^(-300..300), a subnormal, +-0 or an extreme.
+double AnyValue(std::mt19937_64& rng) {
+  static const double kEdges[] = {0.0, -0.0, DBL_MAX, -DBL_MAX, DBL_MIN, -DBL_TRUE_MIN, 0.0951, -0.1, 1.234e-20};
+  switch (rng() % 6) {
+    case 0:
+      return std::ldexp(static_cast<double>(rng() >> 12), -1074) * (rng() % 2 ? -1 : 1);  // subnormal
+    case 1:
+      return kEdges[rng() % std::size(kEdges)];
+    default:
+      return std::pow(10.0, std::uniform_real_distribution<double>(-300, 300)(rng)) * (rng() % 2 ? -1 : 1);
+  }
+}
+
+/// True when back is v to p decimals or to min(p, 17) significant digits, whichever is closer (the
+/// last binary digit aside), and bit for bit from p = 17 on; a zero keeps its sign.
+bool KeptTo(double v, double back, int p) {
+  if (p >= 17 || v == 0) return std::bit_cast<uint64_t>(v) == std::bit_cast<uint64_t>(back);
+  const double bound = std::min(0.5 * std::pow(10.0, -p), 0.5 * std::pow(10.0, 1 - p) * std::abs(v));
+  return std::abs(back - v) <= bound * (1 + 1e-12) + std::abs(std::nextafter(v, 0.0) - v);
+}
+
+// Regression: values were written with Precision fixed decimals, so with Precision 17 1.234e-20 was
+// written 0.00000000000000000 and read back as 0, and with a large Precision the text outgrew what the
+// ASC reader takes. A value that its decimals cannot keep is now written in the exponent form.
+TEST(TDataTableFiles, ValuesComeBackToTheirPrecisionThroughBothFormats) {
+  TScratchDir dir;
+  std::mt19937_64 rng(29);
+  for (int p : {2, 6, 17}) {
+    for (int trial = 0; trial < 20; ++trial) {
+      TDataTable t(nullptr);
+      t.Resize(1 + static_cast<int>(rng() % 6), 1 + static_cast<int>(rng() % 6));
+      for (int c = 1; c <= t.NrOfColumns(); ++c)
+        for (int r = 1; r <= t.NrOfRows(); ++r) t.NumericData->SetVal(c, r, AnyValue(rng));
+      TMemoryStream s;
+      ASSERT_EQ(t.ExportAsASC(s, p), u"");
+      ASSERT_EQ(t.ExportAsCSV(dir.File("t.csv"), p, csvComma, false, false), u"");
+      TDataTable asc(nullptr), csv(nullptr);
+      s.SetPosition(0);
+      ASSERT_EQ(asc.ImportASC(s), 0);
+      ASSERT_EQ(csv.ImportFromCSV(dir.File("t.csv"), csvComma, false, false), 0);
+      for (int c = 1; c <= t.NrOfColumns(); ++c)
+        for (int r = 1; r <= t.NrOfRows(); ++r) {
+          const double v = t.NumericData->GetVal(c, r);
+          EXPECT_TRUE(KeptTo(v, asc.NumericData->GetVal(c, r), p)) << v << " p " << p;
+          EXPECT_TRUE(KeptTo(v, csv.NumericData->GetVal(c, r), p)) << v << " p " << p;
+        }
+    }
+  }
+}
+
+TEST(TDataTableFiles, AValueTakesTheExponentFormWhereItsDecimalsKeepTooLittle) {
+  const struct {
+    double Value;
+    int Precision;
+    const char* Text;
+  } cases[] = {
+      {0.25, 2, "0.25"},          {-0.1, 2, "-0.10"},  {0.0951, 2, "9.5E-0002"}, {123.456, 2, "123.46"},
+      {0.05, 3, "5.00E-0002"},    {0.04, 0, "0"},      {-0.0, 2, "-0.00"},       {0.0, 17, "0.00000000000000000"},
+      {1.234e-20, 17, "1.2340000000000000E-0020"},    {1.5e-300, -1, "1.5E-0300"}, {1.5e-300, -2, "1.5E-0300"},
+      {1.5, 5000, "1.5000000000000000E+0000"},  // 5002 fixed characters: more than a reader takes
+  };
+  for (const auto& c : cases) {
+    TDataTable t(nullptr);
+    t.SetElem(1, 1, c.Value);
+    TMemoryStream s;
+    ASSERT_EQ(t.ExportAsASC(s, c.Precision), u"");
+    const std::string bytes = StreamBytes(s);
+    EXPECT_NE(bytes.find(std::string("\"R-1\"\t") + c.Text + "\r\n"), std::string::npos) << c.Text << "\n" << bytes.substr(0, 300);
+    TDataTable u(nullptr);
+    s.SetPosition(0);
+    ASSERT_EQ(u.ImportASC(s), 0) << c.Text;
+  }
 }
 
 // [SECTION] CSV

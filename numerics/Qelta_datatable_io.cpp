@@ -601,26 +601,30 @@ void TDataTable::WriteAscTo(TStream& stream, const String& FileName, int Precisi
 
 namespace {
 
-/// Names becomes n default names (prefix, '-', number), in its own entries: with room for n
-/// reserved this needs no memory, the names being short strings.
+/// Names becomes n default names (prefix, '-', number); the names are short strings, so this takes
+/// only the vector's own block.
 void MakeDefaultNames(std::vector<TDTNameStr>& names, char prefix, std::size_t n) {
   names.resize(n);
   for (std::size_t k = 0; k < n; ++k) names[k] = TDataTable::DefaultName(prefix, static_cast<int>(k + 1));
+}
+
+/// Gives the image the arrays its file leaves out, at their defaults (default names, interval
+/// columns without labels, attributes 0), each in a block of its own size.
+void CompleteImage(num_detail::TDataTableImage& img) {
+  const std::size_t nc = static_cast<std::size_t>(img.Cols), nr = static_cast<std::size_t>(img.Rows);
+  if (!img.HasColNames) MakeDefaultNames(img.ColNames, 'C', nc);
+  if (!img.HasRowNames) MakeDefaultNames(img.RowNames, 'R', nr);
+  if (!img.HasSetup) img.Setup.resize(nc);
+  if (img.ColAtt.empty()) img.ColAtt.assign(nc, 0);
 }
 
 }  // namespace
 
 void TDataTable::TakeImage(TImage& img) {
   const int oc = FNrOfCols, orows = FNrOfRows;
-  const std::size_t nc = static_cast<std::size_t>(img.Cols), nr = static_cast<std::size_t>(img.Rows);
-  // What may fail comes first: room for the arrays the image leaves at their defaults, then the
-  // matrix. The image's own arrays are then swapped in, so nothing is held twice.
-  num_detail::GuardAlloc<EQeltaDataTableError>(*this, u"not enough memory on heap", [&] {
-    if (!img.HasColNames) FColName.reserve(nc);
-    if (!img.HasRowNames) FRowName.reserve(nr);
-    if (!img.HasSetup) FVType.reserve(nc);
-    if (img.ColAtt.empty()) FColAtt.reserve(nc);
-  });
+  // What may fail comes first: the arrays the image leaves out, then the matrix. Every array of the
+  // table is then the image's, so nothing is held twice and no capacity of a larger table before stays.
+  num_detail::GuardAlloc<EQeltaDataTableError>(*this, u"not enough memory on heap", [&] { CompleteImage(img); });
   ResizeMatrixUnheard(img.Cols, img.Rows);
   AdoptImage(img);
   img = TImage();  // the old arrays go before the handlers run
@@ -633,29 +637,11 @@ void TDataTable::TakeImage(TImage& img) {
 }
 
 void TDataTable::AdoptImage(TImage& img) {
-  const std::size_t nc = static_cast<std::size_t>(img.Cols), nr = static_cast<std::size_t>(img.Rows);
   FComment.swap(img.Comment);
-  if (img.HasColNames)
-    FColName.swap(img.ColNames);
-  else
-    MakeDefaultNames(FColName, 'C', nc);
-  if (img.HasRowNames)
-    FRowName.swap(img.RowNames);
-  else
-    MakeDefaultNames(FRowName, 'R', nr);
-  if (img.HasSetup) {
-    FVType.swap(img.Setup);
-  } else {
-    FVType.resize(nc);
-    for (TVTypeSpec& vt : FVType) {
-      vt.MScaleType = stInterval;
-      vt.ClearIDs();
-    }
-  }
-  if (img.ColAtt.empty())
-    FColAtt.assign(nc, 0);
-  else
-    FColAtt.swap(img.ColAtt);
+  FColName.swap(img.ColNames);
+  FRowName.swap(img.RowNames);
+  FVType.swap(img.Setup);
+  FColAtt.swap(img.ColAtt);
   FRowAtt.swap(img.RowAtt);
   FCState.swap(img.States);
   FNrOfCols = img.Cols;

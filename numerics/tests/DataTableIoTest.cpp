@@ -506,5 +506,36 @@ TEST(TDataTableCsv, ALineOfEmptyFieldsTakesNoMoreHeapThanTheReaderBound) {
   }
 }
 
+// Regression: an import into a table whose earlier import was wider kept the earlier capacity of its
+// column arrays (names, scale records, attributes): a 1,000,000-column file and then a 2 x 2 one left
+// 49 MB held.
+TEST(TDataTableFiles, AnImportReleasesWhatAWiderOneBeforeItHeld) {
+  std::string zeros;
+  for (int c = 0; c < 1000000; ++c) zeros += "0 ";
+  const struct {
+    bool Csv;
+    std::string Wide, Small;
+  } cases[] = {
+      {true, std::string(999999, ','), "1,2\r\n3,4\r\n"},
+      {false, "w\r\n1000000\r\n1\r\nFALSE FALSE FALSE\r\n" + zeros, "s\r\n2\r\n2\r\nFALSE FALSE FALSE\r\n1 2 3 4\r\n"},
+  };
+  zeros = std::string();
+  TScratchDir dir;
+  for (const auto& c : cases) {
+    WriteBytes(dir.Utf8("wide"), c.Wide);
+    WriteBytes(dir.Utf8("small"), c.Small);
+    const auto import = [&](TDataTable& t, const char* name) {
+      return c.Csv ? t.ImportFromCSV(dir.File(name), csvComma, false, false) : t.ImportASC(dir.File(name));
+    };
+    const int64_t before = test::HeapLive();
+    TDataTable t(nullptr);
+    ASSERT_EQ(import(t, "wide"), 0);
+    ASSERT_EQ(t.NrOfColumns(), 1000000);
+    ASSERT_EQ(import(t, "small"), 0);
+    ASSERT_EQ(t.NrOfColumns(), 2);
+    EXPECT_LT(test::HeapLive() - before, int64_t{8} << 20) << (c.Csv ? "CSV" : "ASC");
+  }
+}
+
 }  // namespace
 }  // namespace qelta

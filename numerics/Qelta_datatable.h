@@ -337,7 +337,8 @@ class TDataTable : public TComponent {
   /// old file kept).
   String ExportAsASC(const String& FName, int Precision) const;
   String ExportAsASC(TStream& OutStream, int Precision) const;
-  /// Writes a CSV file (RFC 4180 quoting, CR LF): optional "#" comment line, optional header record,
+  /// Writes a CSV file (RFC 4180 quoting, also of names holding any of the four delimiters, so they
+  /// read back under any; CR LF): optional "#" comment line, optional header record,
   /// optional row names and attributes, values as ExportAsASC's, empty cells as empty fields, not-a-number
   /// cells as "NaN". "" on success, else the error text, as ExportAsASC's.
   String ExportAsCSV(const String& FName, int Precision, TCSVDelimiters Delimiter, bool IncludeColHeaders,

@@ -14,10 +14,12 @@
 // a value too small for p decimals to keep n = min(p, 17) significant digits (1.234e-20 would be
 // 0.00) is written in the exponent form with n digits, and so is a value whose fixed text would be
 // longer than the ASC reader's tokens; 17 digits read back bit for bit.
-// CSV: RFC 4180 (fields separated by the delimiter, records by CR LF; a field holding the
-// delimiter, a quote, CR or LF, or beginning with '#', is quoted with "" for a quote). Readers take
-// CR LF, LF or CR, skip empty lines, and detect the delimiter as the most frequent of TAB ; , : in
-// the first record (outside quotes; ties in that order; none: ',').
+// CSV: RFC 4180 (fields separated by the delimiter, records by CR LF; a name holding any of the
+// delimiters TAB ; , :, a quote, CR or LF, or beginning with '#', is quoted with "" for a quote, so
+// it reads back whatever the delimiter). Readers take CR LF, LF or CR, skip empty lines, and detect
+// the delimiter among TAB ; , : (counted outside quotes): the one every one of the first 64 records
+// holds equally often (the most frequent of several), else the most frequent in the first record
+// (ties in that order; none: ',').
 // Both readers build a complete image of the file first and change the table only once it has been
 // read without fault; the table then takes the image's arrays over, so nothing is held twice, and a
 // CSV file is split into records only (its fields are scanned again as the image is filled). The
@@ -332,8 +334,13 @@ char DelimiterChar(TCSVDelimiters d) {
   }
 }
 
-std::string CsvField(const std::string& s, char delimiter) {
-  const bool quote = (!s.empty() && s[0] == '#') || s.find_first_of(std::string{delimiter, '"', '\r', '\n'}) != std::string::npos;
+/// The delimiters a reader may detect, in the order that breaks ties.
+constexpr std::string_view kDetectable = "\t;,:";
+
+/// A name as a CSV field: quoted ("" for a quote) when it holds any delimiter a reader may detect, a
+/// quote, CR or LF, or begins with '#', so that it reads back as it is whatever the delimiter.
+std::string CsvField(const std::string& s) {
+  const bool quote = (!s.empty() && s[0] == '#') || s.find_first_of("\t;,:\"\r\n") != std::string::npos;
   return quote ? Quoted(s) : s;
 }
 
@@ -365,17 +372,44 @@ struct TCsvField {
   bool Quoted = false;
 };
 
-char DetectDelimiter(const uint8_t* p, std::size_t n) {
-  static constexpr std::array<char, 4> kCandidates = {'\t', ';', ',', ':'};
-  std::array<int64_t, 4> count{};
+std::size_t SkipLineEnds(const uint8_t* p, std::size_t n, std::size_t i) {
+  while (i < n && (p[i] == 10 || p[i] == 13)) ++i;
+  return i;
+}
+
+using TDelimiterCounts = std::array<int64_t, kDetectable.size()>;
+
+/// Counts the detectable delimiters outside quotes in the record from i; the position behind it.
+std::size_t CountDelimiters(const uint8_t* p, std::size_t n, std::size_t i, TDelimiterCounts& count) {
+  count = {};
   bool quoted = false;
-  for (std::size_t i = 0; i < n; ++i) {
+  for (; i < n && (quoted || (p[i] != 10 && p[i] != 13)); ++i) {
     if (p[i] == '"') quoted = !quoted;
-    if (!quoted && (p[i] == 10 || p[i] == 13)) break;
-    for (std::size_t k = 0; k < kCandidates.size() && !quoted; ++k) count[k] += p[i] == kCandidates[k];
+    for (std::size_t k = 0; k < kDetectable.size() && !quoted; ++k) count[k] += p[i] == kDetectable[k];
   }
-  const auto best = std::max_element(count.begin(), count.end());
-  return *best > 0 ? kCandidates[static_cast<std::size_t>(best - count.begin())] : ',';
+  return i;
+}
+
+/// The delimiter of the records from p: the one found outside quotes equally often, and at least
+/// once, in each of the first 64 records (the most frequent where several are); where none is, the
+/// most frequent in the first record; ',' when that has none. Ties go by kDetectable's order. A name
+/// holding another delimiter is quoted in the files written now; in older ones it was not, and its
+/// count then varies from record to record while the delimiter's stays.
+char DetectDelimiter(const uint8_t* p, std::size_t n) {
+  constexpr int kSampleRecords = 64;
+  TDelimiterCounts first{}, next{};
+  std::size_t i = CountDelimiters(p, n, 0, first);
+  std::array<bool, kDetectable.size()> steady;
+  steady.fill(true);
+  for (int record = 1; record < kSampleRecords && (i = SkipLineEnds(p, n, i)) < n; ++record) {
+    i = CountDelimiters(p, n, i, next);
+    for (std::size_t k = 0; k < steady.size(); ++k) steady[k] = steady[k] && next[k] == first[k];
+  }
+  std::size_t best = steady.size();
+  for (std::size_t k = 0; k < steady.size(); ++k)
+    if (steady[k] && first[k] > 0 && (best == steady.size() || first[k] > first[best])) best = k;
+  if (best == steady.size()) best = static_cast<std::size_t>(std::max_element(first.begin(), first.end()) - first.begin());
+  return first[best] > 0 ? kDetectable[best] : ',';
 }
 
 /// The field of a record at i (RFC 4180); answers the position behind it and its delimiter or line
@@ -409,7 +443,7 @@ void SplitCsv(const uint8_t* p, std::size_t n, TCSVDelimiters which, TCsvFile& f
     f.Comment = RemoveControlChars(AnsiToString(std::string_view(reinterpret_cast<const char*>(p) + from, e - from)));
     i = e;
   }
-  while (i < n && (p[i] == 10 || p[i] == 13)) ++i;
+  i = SkipLineEnds(p, n, i);
   f.Delimiter = static_cast<uint8_t>(which == csvUnknown ? DetectDelimiter(p + i, n - i) : DelimiterChar(which));
   TCsvField field;
   while (i < n) {
@@ -478,7 +512,7 @@ bool CsvValue(std::string_view field, double& v, uint8_t& state) {
 struct TCsvLayout {
   std::size_t First = 0;  ///< the first data record (1 after a header record)
   bool RowNames = false;  ///< field 0 of a data record is its row name
-  bool Attributes = false;  ///< field 1 of a data record is its row attribute
+  bool Attributes = false;  ///< the field before the first value is the row's attribute
   std::size_t V0 = 0;  ///< the field of the first value
 };
 
@@ -513,7 +547,7 @@ int CsvRow(const uint8_t* p, std::size_t size, const TCsvFile& f, const TCsvLayo
     const std::string_view field = fields.Next();
     const std::size_t row = static_cast<std::size_t>(r);
     if (k == 0 && at.RowNames) img.RowNames[row] = field.substr(0, 50);
-    if (k == 1 && at.Attributes && !CsvAttribute(field, img.RowAtt[row])) return kCodeBadAttribute;
+    if (at.Attributes && k + 1 == at.V0 && !CsvAttribute(field, img.RowAtt[row])) return kCodeBadAttribute;
     if (k < at.V0) continue;
     const std::size_t cell = img.At(static_cast<int>(k - at.V0), r);
     if (!CsvValue(field, img.Values[cell], img.States[cell])) return kCodeBadNumber;
@@ -757,12 +791,12 @@ String TDataTable::ExportAsCSV(const String& FName, int Precision, TCSVDelimiter
       if (IncludeColHeaders) {
         if (IncludeRowHeaders) fields.emplace_back();
         if (IncludeRowAttributes) fields.emplace_back(kAttributeHeader);
-        for (int c = 1; c <= FNrOfCols; ++c) fields.push_back(CsvField(GetColName(c), d));
+        for (int c = 1; c <= FNrOfCols; ++c) fields.push_back(CsvField(GetColName(c)));
         CsvRecord(out, fields, d);
       }
       for (int r = 1; r <= FNrOfRows; ++r) {
         fields.clear();
-        if (IncludeRowHeaders) fields.push_back(CsvField(GetRowName(r), d));
+        if (IncludeRowHeaders) fields.push_back(CsvField(GetRowName(r)));
         if (IncludeRowAttributes) fields.push_back(std::to_string(GetRowAttrib(r)));
         for (int c = 1; c <= FNrOfCols; ++c) {
           const uint8_t s = GetCellState(c, r);

@@ -16,6 +16,7 @@
 #include "Clipbrd.h"
 #include "DataTableTestKit.h"
 #include "HeapPeak.h"
+#include "OsLayer.h"
 #include "Qelta_datatable.h"
 #include "Streams.h"
 
@@ -506,6 +507,32 @@ TEST(TDataTableCsv, ALineOfEmptyFieldsTakesNoMoreHeapThanTheReaderBound) {
   }
 }
 
+// Regression: the delimiter was the most frequent one in the first record alone, so a colon file of the
+// earlier writer (which quoted only the chosen delimiter) whose column name held three TABs was split at
+// the TABs. The delimiter found as often in every record now wins; a name's count varies.
+TEST(TDataTableCsv, TheDelimiterIsTheOneEveryRecordHoldsAlike) {
+  const struct {
+    const char* Bytes;
+    const char* Name2;
+    const char* Row2;
+  } cases[] = {
+      {":a\t\t\tb:c\r\nR-1:1:2\r\nR-2:3:4\r\n", "c", "R-2"},
+      {":x:y\r\nr,1,2,3:1:2\r\nr,4:3:4\r\n", "y", "r,4"},  // commas in the names
+      {";x;y\r\n\"r\r\n:\";1;2\r\nr2;3;4\r\n", "y", "r2"},  // quoted line ends and colons
+  };
+  TScratchDir dir;
+  for (const auto& c : cases) {
+    WriteBytes(dir.Utf8("t.csv"), c.Bytes);
+    TDataTable t(nullptr);
+    ASSERT_EQ(t.ImportFromCSV(dir.File("t.csv"), csvUnknown, true, true), 0) << c.Bytes;
+    EXPECT_EQ(t.NrOfColumns(), 2) << c.Bytes;
+    EXPECT_EQ(t.NrOfRows(), 2) << c.Bytes;
+    EXPECT_EQ(t.GetColName(2), c.Name2) << c.Bytes;
+    EXPECT_EQ(t.GetRowName(2), c.Row2) << c.Bytes;
+    EXPECT_EQ(t.GetElem(2, 2), 4.0) << c.Bytes;
+  }
+}
+
 // Regression: an import into a table whose earlier import was wider kept the earlier capacity of its
 // column arrays (names, scale records, attributes): a 1,000,000-column file and then a 2 x 2 one left
 // 49 MB held.
@@ -534,6 +561,82 @@ TEST(TDataTableFiles, AnImportReleasesWhatAWiderOneBeforeItHeld) {
     ASSERT_EQ(import(t, "small"), 0);
     ASSERT_EQ(t.NrOfColumns(), 2);
     EXPECT_LT(test::HeapLive() - before, int64_t{8} << 20) << (c.Csv ? "CSV" : "ASC");
+  }
+}
+
+/// While it lives, saves skip the flush to the disk: tests of many saves need not wait for it.
+class TNoFlush : public TOsLayer {
+ public:
+  TNoFlush() : FPrevious(SetOsLayer(this)) {}
+  ~TNoFlush() override { SetOsLayer(FPrevious); }
+  int Fsync(int) override { return 0; }
+
+ private:
+  TOsLayer* FPrevious;
+};
+
+/// A name of up to 50 bytes, half of them characters a CSV file treats specially.
+std::string AnyName(std::mt19937& rng) {
+  static const char kSpecial[] = "\t;,:\"\r\n# ";
+  std::string name(rng() % 8 == 0 ? 50 : rng() % 6, ' ');
+  for (char& ch : name) ch = rng() % 2 ? kSpecial[rng() % (sizeof kSpecial - 1)] : static_cast<char>(rng() % 256);
+  return name;
+}
+
+/// A random table of 1..3 x 1..3 cells: names as AnyName, values of any size, some cells empty or
+/// not a number, a comment of Windows-1252 characters.
+void TableOfAnyNames(TDataTable& t, std::mt19937& rng) {
+  std::mt19937_64 values(rng());
+  t.Resize(1 + static_cast<int>(rng() % 3), 1 + static_cast<int>(rng() % 3));
+  for (int c = 1; c <= t.NrOfColumns(); ++c) {
+    t.SetColName(c, AnyName(rng));
+    for (int r = 1; r <= t.NrOfRows(); ++r) {
+      t.NumericData->SetVal(c, r, AnyValue(values));
+      t.SetCellState(c, r, static_cast<uint8_t>(rng() % 4 == 0 ? 1 + rng() % 2 : 0));
+    }
+  }
+  for (int r = 1; r <= t.NrOfRows(); ++r) {
+    t.SetRowName(r, AnyName(rng));
+    t.SetRowAttrib(r, static_cast<uint8_t>(rng() % 256));
+  }
+  std::string comment = AnyName(rng);
+  t.SetFComment(AnsiToString(comment));
+}
+
+// Regression: the writer quoted only the chosen delimiter, and the reader took the most frequent
+// delimiter of the first line, so a colon file whose column name held more TABs than its line held
+// colons came back as one TAB-split column of names over empty cells, answering 0; and row attributes
+// written without row names were read from the first value column.
+TEST(TDataTableCsv, AnyNamesComeBackThroughEveryDelimiterWhenDetected) {
+  TNoFlush os;
+  TScratchDir dir;
+  std::mt19937 rng(31);
+  for (int trial = 0; trial < 10000; ++trial) {
+    TDataTable t(nullptr);
+    TableOfAnyNames(t, rng);
+    const TCSVDelimiters d = static_cast<TCSVDelimiters>(trial % 5);
+    const bool colHeaders = rng() % 4 != 0, rowHeaders = rng() % 2, attributes = colHeaders && rng() % 2,
+               comment = rng() % 2;
+    ASSERT_EQ(t.ExportAsCSV(dir.File("t.csv"), 17, d, colHeaders, rowHeaders, attributes, comment), u"");
+    TDataTable u(nullptr);
+    ASSERT_EQ(u.ImportFromCSV(dir.File("t.csv"), csvUnknown, colHeaders, rowHeaders), 0) << trial;
+    ASSERT_EQ(u.NrOfColumns(), t.NrOfColumns()) << trial << "\n" << ReadBytes(dir.Utf8("t.csv"));
+    ASSERT_EQ(u.NrOfRows(), t.NrOfRows()) << trial;
+    EXPECT_EQ(u.Comment(), comment ? t.Comment() : String()) << trial;
+    bool same = true;
+    for (int c = 1; c <= t.NrOfColumns(); ++c) {
+      same &= u.GetColName(c) == (colHeaders ? t.GetColName(c) : TDataTable::DefaultName('C', c));
+      for (int r = 1; r <= t.NrOfRows(); ++r) {
+        same &= u.GetCellState(c, r) == t.GetCellState(c, r);
+        same &= t.GetCellState(c, r) != 0 ||
+                std::bit_cast<uint64_t>(u.NumericData->GetVal(c, r)) == std::bit_cast<uint64_t>(t.NumericData->GetVal(c, r));
+      }
+    }
+    for (int r = 1; r <= t.NrOfRows(); ++r) {
+      same &= u.GetRowName(r) == (rowHeaders ? t.GetRowName(r) : TDataTable::DefaultName('R', r));
+      same &= u.GetRowAttrib(r) == (attributes ? t.GetRowAttrib(r) : 0);
+    }
+    ASSERT_TRUE(same) << trial << "\n" << ReadBytes(dir.Utf8("t.csv"));
   }
 }
 

@@ -307,6 +307,17 @@ TEST(TDataTableAsc, ReadFromASCPlacesTheBlockAndGrowsTheTable) {
 
 // [SECTION] values through both formats
 
+/// While it lives, saves skip the flush to the disk: tests of many saves need not wait for it.
+class TNoFlush : public TOsLayer {
+ public:
+  TNoFlush() : FPrevious(SetOsLayer(this)) {}
+  ~TNoFlush() override { SetOsLayer(FPrevious); }
+  int Fsync(int) override { return 0; }
+
+ private:
+  TOsLayer* FPrevious;
+};
+
 /// A value of any size: +-10^(-300..300), a subnormal, +-0 or an extreme.
 double AnyValue(std::mt19937_64& rng) {
   static const double kEdges[] = {0.0, -0.0, DBL_MAX, -DBL_MAX, DBL_MIN, -DBL_TRUE_MIN, 0.0951, -0.1, 1.234e-20};
@@ -332,6 +343,7 @@ bool KeptTo(double v, double back, int p) {
 // written 0.00000000000000000 and read back as 0, and with a large Precision the text outgrew what the
 // ASC reader takes. A value that its decimals cannot keep is now written in the exponent form.
 TEST(TDataTableFiles, ValuesComeBackToTheirPrecisionThroughBothFormats) {
+  TNoFlush os;
   TScratchDir dir;
   std::mt19937_64 rng(29);
   for (int p : {2, 6, 17}) {
@@ -353,6 +365,7 @@ TEST(TDataTableFiles, ValuesComeBackToTheirPrecisionThroughBothFormats) {
           EXPECT_TRUE(KeptTo(v, asc.NumericData->GetVal(c, r), p)) << v << " p " << p;
           EXPECT_TRUE(KeptTo(v, csv.NumericData->GetVal(c, r), p)) << v << " p " << p;
         }
+      std::filesystem::remove(dir.Utf8("t.csv"));  // a save over an existing file waits for the disk
     }
   }
 }
@@ -564,17 +577,6 @@ TEST(TDataTableFiles, AnImportReleasesWhatAWiderOneBeforeItHeld) {
   }
 }
 
-/// While it lives, saves skip the flush to the disk: tests of many saves need not wait for it.
-class TNoFlush : public TOsLayer {
- public:
-  TNoFlush() : FPrevious(SetOsLayer(this)) {}
-  ~TNoFlush() override { SetOsLayer(FPrevious); }
-  int Fsync(int) override { return 0; }
-
- private:
-  TOsLayer* FPrevious;
-};
-
 /// A name of up to 50 bytes, half of them characters a CSV file treats specially.
 std::string AnyName(std::mt19937& rng) {
   static const char kSpecial[] = "\t;,:\"\r\n# ";
@@ -637,6 +639,7 @@ TEST(TDataTableCsv, AnyNamesComeBackThroughEveryDelimiterWhenDetected) {
       same &= u.GetRowAttrib(r) == (attributes ? t.GetRowAttrib(r) : 0);
     }
     ASSERT_TRUE(same) << trial << "\n" << ReadBytes(dir.Utf8("t.csv"));
+    std::filesystem::remove(dir.Utf8("t.csv"));  // a save over an existing file waits for the disk
   }
 }
 

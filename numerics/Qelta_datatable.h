@@ -558,8 +558,8 @@ class TDataTable : public TComponent {
   /// The table becomes the image, taking over its arrays (img is left empty); OnResize when the
   /// size changed, then the five change events. On failure nothing has changed.
   void TakeImage(TImage& img);
-  /// TakeImage's part that needs no memory: the arrays of the completed image swapped in, the values
-  /// copied into the resized matrix.
+  /// TakeImage's part that needs no memory: the image's arrays swapped in, the defaults of the
+  /// others made in the room reserved for them, the values copied into the resized matrix.
   void AdoptImage(TImage& img);
   void PlaceImage(const TImage& img, int PosX, int PosY, bool ReplaceIDs);
   /// Values (and states) of the image into the cells from (PosX, PosY), straight into the storage.

@@ -635,33 +635,38 @@ void TDataTable::WriteAscTo(TStream& stream, const String& FileName, int Precisi
 
 namespace {
 
-/// Names becomes n default names (prefix, '-', number); the names are short strings, so this takes
-/// only the vector's own block.
+/// Names becomes n default names (prefix, '-', number), in its own entries: with room for n
+/// reserved this needs no memory, the names being short strings.
 void MakeDefaultNames(std::vector<TDTNameStr>& names, char prefix, std::size_t n) {
   names.resize(n);
   for (std::size_t k = 0; k < n; ++k) names[k] = TDataTable::DefaultName(prefix, static_cast<int>(k + 1));
 }
 
-/// Gives the image the arrays its file leaves out, at their defaults (default names, interval
-/// columns without labels, attributes 0), each in a block of its own size.
-void CompleteImage(num_detail::TDataTableImage& img) {
-  const std::size_t nc = static_cast<std::size_t>(img.Cols), nr = static_cast<std::size_t>(img.Rows);
-  if (!img.HasColNames) MakeDefaultNames(img.ColNames, 'C', nc);
-  if (!img.HasRowNames) MakeDefaultNames(img.RowNames, 'R', nr);
-  if (!img.HasSetup) img.Setup.resize(nc);
-  if (img.ColAtt.empty()) img.ColAtt.assign(nc, 0);
+/// Frees the room that a larger table before left in the arrays, once the image's arrays are gone
+/// (a table of the same size or larger reuses it, so two such tables are never held at once). The
+/// request is non-binding: wanting memory for it, an array keeps its room.
+template <typename... V>
+void ReleaseSpareRoom(V&... arrays) {
+  (arrays.shrink_to_fit(), ...);
 }
 
 }  // namespace
 
 void TDataTable::TakeImage(TImage& img) {
   const int oc = FNrOfCols, orows = FNrOfRows;
-  // What may fail comes first: the arrays the image leaves out, then the matrix. Every array of the
-  // table is then the image's, so nothing is held twice and no capacity of a larger table before stays.
-  num_detail::GuardAlloc<EQeltaDataTableError>(*this, u"not enough memory on heap", [&] { CompleteImage(img); });
+  const std::size_t nc = static_cast<std::size_t>(img.Cols), nr = static_cast<std::size_t>(img.Rows);
+  // What may fail comes first: room for the arrays the image leaves at their defaults, then the
+  // matrix. The image's own arrays are then swapped in, so nothing is held twice.
+  num_detail::GuardAlloc<EQeltaDataTableError>(*this, u"not enough memory on heap", [&] {
+    if (!img.HasColNames) FColName.reserve(nc);
+    if (!img.HasRowNames) FRowName.reserve(nr);
+    if (!img.HasSetup) FVType.reserve(nc);
+    if (img.ColAtt.empty()) FColAtt.reserve(nc);
+  });
   ResizeMatrixUnheard(img.Cols, img.Rows);
   AdoptImage(img);
   img = TImage();  // the old arrays go before the handlers run
+  ReleaseSpareRoom(FColName, FRowName, FVType, FColAtt);
   if (OnResize && (oc != FNrOfCols || orows != FNrOfRows)) OnResize(this, oc, orows, FNrOfCols, FNrOfRows);
   ChangedData();
   ChangedCellStates();
@@ -671,11 +676,29 @@ void TDataTable::TakeImage(TImage& img) {
 }
 
 void TDataTable::AdoptImage(TImage& img) {
+  const std::size_t nc = static_cast<std::size_t>(img.Cols), nr = static_cast<std::size_t>(img.Rows);
   FComment.swap(img.Comment);
-  FColName.swap(img.ColNames);
-  FRowName.swap(img.RowNames);
-  FVType.swap(img.Setup);
-  FColAtt.swap(img.ColAtt);
+  if (img.HasColNames)
+    FColName.swap(img.ColNames);
+  else
+    MakeDefaultNames(FColName, 'C', nc);
+  if (img.HasRowNames)
+    FRowName.swap(img.RowNames);
+  else
+    MakeDefaultNames(FRowName, 'R', nr);
+  if (img.HasSetup) {
+    FVType.swap(img.Setup);
+  } else {
+    FVType.resize(nc);
+    for (TVTypeSpec& vt : FVType) {
+      vt.MScaleType = stInterval;
+      vt.ClearIDs();
+    }
+  }
+  if (img.ColAtt.empty())
+    FColAtt.assign(nc, 0);
+  else
+    FColAtt.swap(img.ColAtt);
   FRowAtt.swap(img.RowAtt);
   FCState.swap(img.States);
   FNrOfCols = img.Cols;

@@ -613,7 +613,12 @@ TEST(TDataTableCsv, AnyNamesComeBackThroughEveryDelimiterWhenDetected) {
   TNoFlush os;
   TScratchDir dir;
   std::mt19937 rng(31);
-  for (int trial = 0; trial < 10000; ++trial) {
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr int kTrials = 2000;  // the sanitizers make each five times slower
+#else
+  constexpr int kTrials = 10000;
+#endif
+  for (int trial = 0; trial < kTrials; ++trial) {
     TDataTable t(nullptr);
     TableOfAnyNames(t, rng);
     const TCSVDelimiters d = static_cast<TCSVDelimiters>(trial % 5);

@@ -334,13 +334,15 @@ char DelimiterChar(TCSVDelimiters d) {
   }
 }
 
-/// The delimiters a reader may detect, in the order that breaks ties.
-constexpr std::string_view kDetectable = "\t;,:";
+/// What makes a name quoted: the delimiters a reader may detect (in the order that breaks ties),
+/// a quote, CR and LF.
+constexpr std::string_view kQuotedFor = "\t;,:\"\r\n";
+constexpr std::string_view kDetectable = kQuotedFor.substr(0, 4);
 
-/// A name as a CSV field: quoted ("" for a quote) when it holds any delimiter a reader may detect, a
-/// quote, CR or LF, or begins with '#', so that it reads back as it is whatever the delimiter.
+/// A name as a CSV field: quoted ("" for a quote) when it holds any of kQuotedFor or begins with
+/// '#', so that it reads back as it is whatever the delimiter.
 std::string CsvField(const std::string& s) {
-  const bool quote = (!s.empty() && s[0] == '#') || s.find_first_of("\t;,:\"\r\n") != std::string::npos;
+  const bool quote = (!s.empty() && s[0] == '#') || s.find_first_of(kQuotedFor) != std::string::npos;
   return quote ? Quoted(s) : s;
 }
 
@@ -408,7 +410,8 @@ char DetectDelimiter(const uint8_t* p, std::size_t n) {
   std::size_t best = steady.size();
   for (std::size_t k = 0; k < steady.size(); ++k)
     if (steady[k] && first[k] > 0 && (best == steady.size() || first[k] > first[best])) best = k;
-  if (best == steady.size()) best = static_cast<std::size_t>(std::max_element(first.begin(), first.end()) - first.begin());
+  if (best == steady.size())
+    best = static_cast<std::size_t>(std::max_element(first.begin(), first.end()) - first.begin());
   return first[best] > 0 ? kDetectable[best] : ',';
 }
 

@@ -331,10 +331,12 @@ double AnyValue(std::mt19937_64& rng) {
   }
 }
 
+bool SameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+
 /// True when back is v to p decimals or to min(p, 17) significant digits, whichever is closer (the
 /// last binary digit aside), and bit for bit from p = 17 on; a zero keeps its sign.
 bool KeptTo(double v, double back, int p) {
-  if (p >= 17 || v == 0) return std::bit_cast<uint64_t>(v) == std::bit_cast<uint64_t>(back);
+  if (p >= 17 || v == 0) return SameBits(v, back);
   const double bound = std::min(0.5 * std::pow(10.0, -p), 0.5 * std::pow(10.0, 1 - p) * std::abs(v));
   return std::abs(back - v) <= bound * (1 + 1e-12) + std::abs(std::nextafter(v, 0.0) - v);
 }
@@ -376,9 +378,17 @@ TEST(TDataTableFiles, AValueTakesTheExponentFormWhereItsDecimalsKeepTooLittle) {
     int Precision;
     const char* Text;
   } cases[] = {
-      {0.25, 2, "0.25"},          {-0.1, 2, "-0.10"},  {0.0951, 2, "9.5E-0002"}, {123.456, 2, "123.46"},
-      {0.05, 3, "5.00E-0002"},    {0.04, 0, "0"},      {-0.0, 2, "-0.00"},       {0.0, 17, "0.00000000000000000"},
-      {1.234e-20, 17, "1.2340000000000000E-0020"},    {1.5e-300, -1, "1.5E-0300"}, {1.5e-300, -2, "1.5E-0300"},
+      {0.25, 2, "0.25"},
+      {-0.1, 2, "-0.10"},
+      {0.0951, 2, "9.5E-0002"},
+      {123.456, 2, "123.46"},
+      {0.05, 3, "5.00E-0002"},
+      {0.04, 0, "0"},
+      {-0.0, 2, "-0.00"},
+      {0.0, 17, "0.00000000000000000"},
+      {1.5e-300, -1, "1.5E-0300"},
+      {1.5e-300, -2, "1.5E-0300"},  // negative precisions as they were
+      {1.234e-20, 17, "1.2340000000000000E-0020"},
       {1.5, 5000, "1.5000000000000000E+0000"},  // 5002 fixed characters: more than a reader takes
   };
   for (const auto& c : cases) {
@@ -387,7 +397,7 @@ TEST(TDataTableFiles, AValueTakesTheExponentFormWhereItsDecimalsKeepTooLittle) {
     TMemoryStream s;
     ASSERT_EQ(t.ExportAsASC(s, c.Precision), u"");
     const std::string bytes = StreamBytes(s);
-    EXPECT_NE(bytes.find(std::string("\"R-1\"\t") + c.Text + "\r\n"), std::string::npos) << c.Text << "\n" << bytes.substr(0, 300);
+    EXPECT_NE(bytes.find(std::string("\"R-1\"\t") + c.Text + "\r\n"), std::string::npos) << c.Text;
     TDataTable u(nullptr);
     s.SetPosition(0);
     ASSERT_EQ(u.ImportASC(s), 0) << c.Text;
@@ -530,7 +540,7 @@ TEST(TDataTableCsv, TheDelimiterIsTheOneEveryRecordHoldsAlike) {
     const char* Row2;
   } cases[] = {
       {":a\t\t\tb:c\r\nR-1:1:2\r\nR-2:3:4\r\n", "c", "R-2"},
-      {":x:y\r\nr,1,2,3:1:2\r\nr,4:3:4\r\n", "y", "r,4"},  // commas in the names
+      {":x:y\r\nr,1,2,3:1:2\r\nr,4:3:4\r\n", "y", "r,4"},   // commas in the names
       {";x;y\r\n\"r\r\n:\";1;2\r\nr2;3;4\r\n", "y", "r2"},  // quoted line ends and colons
   };
   TScratchDir dir;
@@ -635,8 +645,7 @@ TEST(TDataTableCsv, AnyNamesComeBackThroughEveryDelimiterWhenDetected) {
       same &= u.GetColName(c) == (colHeaders ? t.GetColName(c) : TDataTable::DefaultName('C', c));
       for (int r = 1; r <= t.NrOfRows(); ++r) {
         same &= u.GetCellState(c, r) == t.GetCellState(c, r);
-        same &= t.GetCellState(c, r) != 0 ||
-                std::bit_cast<uint64_t>(u.NumericData->GetVal(c, r)) == std::bit_cast<uint64_t>(t.NumericData->GetVal(c, r));
+        same &= t.GetCellState(c, r) != 0 || SameBits(u.NumericData->GetVal(c, r), t.NumericData->GetVal(c, r));
       }
     }
     for (int r = 1; r <= t.NrOfRows(); ++r) {

@@ -10,11 +10,16 @@
 // non-zero cell states and per state its column, row and value.
 // Values are written by strff(v, 1, Precision) without leading blanks; where that text would be all
 // '*' (the two-digit exponent form of Precision -2 for an exponent beyond +-99) the four-digit
-// exponent form is written instead, so no value turns into an unreadable field.
-// CSV: RFC 4180 (fields separated by the delimiter, records by CR LF; a field holding the
-// delimiter, a quote, CR or LF, or beginning with '#', is quoted with "" for a quote). Readers take
-// CR LF, LF or CR, skip empty lines, and detect the delimiter as the most frequent of TAB ; , : in
-// the first record (outside quotes; ties in that order; none: ',').
+// exponent form is written instead, so no value turns into an unreadable field. With Precision p >= 0
+// a value too small for p decimals to keep n = min(p, 17) significant digits (1.234e-20 would be
+// 0.00) is written in the exponent form with n digits, and so is a value whose fixed text would be
+// longer than the ASC reader's tokens; 17 digits read back bit for bit.
+// CSV: RFC 4180 (fields separated by the delimiter, records by CR LF; a name holding any of the
+// delimiters TAB ; , :, a quote, CR or LF, or beginning with '#', is quoted with "" for a quote, so
+// it reads back whatever the delimiter). Readers take CR LF, LF or CR, skip empty lines, and detect
+// the delimiter among TAB ; , : (counted outside quotes): the one every one of the first 64 records
+// holds equally often (the most frequent of several), else the most frequent in the first record
+// (ties in that order; none: ',').
 // Both readers build a complete image of the file first and change the table only once it has been
 // read without fault; the table then takes the image's arrays over, so nothing is held twice, and a
 // CSV file is split into records only (its fields are scanned again as the image is filled). The
@@ -27,6 +32,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -60,6 +66,7 @@ constexpr int kCodeBadAttribute = 251;
 constexpr int kCodeBadColumns = 255;
 constexpr int kCodeBadRows = 254;
 constexpr const char* kAttributeHeader = "(attribute)";
+constexpr std::size_t kMaxToken = 4096;  ///< the longest ASC token read; no number needs more
 
 // [SECTION] text of values and names
 
@@ -70,12 +77,38 @@ std::string Narrow(const String& s) {
   return out;
 }
 
-/// strff(v, 1, Precision) without blanks; the four-digit exponent form where it would be all '*'.
-std::string ValueText(double v, int Precision) {
-  String t = strff(v, 1, Precision);
-  if (!t.empty() && t.find_first_not_of(u'*') == String::npos) t = strff(v, 1, -1);
-  return Narrow(StripLTBlanks(t));
-}
+/// The text of the values of one file. Precision p < 0: strff(v, 1, p) without blanks, the four-digit
+/// exponent form where that would be all '*'. p >= 0: p fixed decimals where they keep n = min(p, 17)
+/// significant digits (|v| from 10^(n - 1 - p) on), else, and where the fixed text would outgrow a
+/// token, the exponent form with n digits (2 at least). So a value comes back to p decimals or n
+/// significant digits, whichever keeps more, and from p = 17 on bit for bit; -0 keeps its sign.
+class TValueText {
+ public:
+  explicit TValueText(int precision)
+      : FPrecision(precision),
+        FDigits(std::min(precision, 17)),
+        FFixedFrom(precision > 0 ? std::pow(10.0, FDigits - 1 - precision) : 0.0) {}
+
+  std::string operator()(double v) const {
+    if (FPrecision < 0) return Stripped(StarsAside(v));
+    if (std::isfinite(v) && v != 0 && std::fabs(v) < FFixedFrom) return Stripped(strff(v, FDigits + 8, -1));
+    std::string t = Stripped(strff(v, 1, FPrecision));
+    if (t.size() > kMaxToken) return Stripped(strff(v, FDigits + 8, -1));
+    if (v == 0 && std::signbit(v) && t[0] != '-') t.insert(0, 1, '-');  // the fixed form drops it
+    return t;
+  }
+
+ private:
+  static std::string Stripped(const String& t) { return Narrow(StripLTBlanks(t)); }
+  String StarsAside(double v) const {
+    String t = strff(v, 1, FPrecision);
+    return !t.empty() && t.find_first_not_of(u'*') == String::npos ? strff(v, 1, -1) : t;
+  }
+
+  int FPrecision;
+  int FDigits;
+  double FFixedFrom;
+};
 
 std::string Quoted(const std::string& s) {
   std::string out = "\"";
@@ -131,7 +164,6 @@ String Guarded(const TComponent& owner, Write&& write) {
 /// Tokens of the ASC data part over a block of bytes.
 class TAscTokens {
  public:
-  static constexpr std::size_t kMaxToken = 4096;
   TAscTokens(const uint8_t* data, std::size_t size) : FData(data), FSize(size) {}
   std::size_t Pos() const { return FPos; }
   std::size_t Remaining() const { return FSize - FPos; }
@@ -302,8 +334,15 @@ char DelimiterChar(TCSVDelimiters d) {
   }
 }
 
-std::string CsvField(const std::string& s, char delimiter) {
-  const bool quote = (!s.empty() && s[0] == '#') || s.find_first_of(std::string{delimiter, '"', '\r', '\n'}) != std::string::npos;
+/// What makes a name quoted: the delimiters a reader may detect (in the order that breaks ties),
+/// a quote, CR and LF.
+constexpr std::string_view kQuotedFor = "\t;,:\"\r\n";
+constexpr std::string_view kDetectable = kQuotedFor.substr(0, 4);
+
+/// A name as a CSV field: quoted ("" for a quote) when it holds any of kQuotedFor or begins with
+/// '#', so that it reads back as it is whatever the delimiter.
+std::string CsvField(const std::string& s) {
+  const bool quote = (!s.empty() && s[0] == '#') || s.find_first_of(kQuotedFor) != std::string::npos;
   return quote ? Quoted(s) : s;
 }
 
@@ -335,17 +374,45 @@ struct TCsvField {
   bool Quoted = false;
 };
 
-char DetectDelimiter(const uint8_t* p, std::size_t n) {
-  static constexpr std::array<char, 4> kCandidates = {'\t', ';', ',', ':'};
-  std::array<int64_t, 4> count{};
+std::size_t SkipLineEnds(const uint8_t* p, std::size_t n, std::size_t i) {
+  while (i < n && (p[i] == 10 || p[i] == 13)) ++i;
+  return i;
+}
+
+using TDelimiterCounts = std::array<int64_t, kDetectable.size()>;
+
+/// Counts the detectable delimiters outside quotes in the record from i; the position behind it.
+std::size_t CountDelimiters(const uint8_t* p, std::size_t n, std::size_t i, TDelimiterCounts& count) {
+  count = {};
   bool quoted = false;
-  for (std::size_t i = 0; i < n; ++i) {
+  for (; i < n && (quoted || (p[i] != 10 && p[i] != 13)); ++i) {
     if (p[i] == '"') quoted = !quoted;
-    if (!quoted && (p[i] == 10 || p[i] == 13)) break;
-    for (std::size_t k = 0; k < kCandidates.size() && !quoted; ++k) count[k] += p[i] == kCandidates[k];
+    for (std::size_t k = 0; k < kDetectable.size() && !quoted; ++k) count[k] += p[i] == kDetectable[k];
   }
-  const auto best = std::max_element(count.begin(), count.end());
-  return *best > 0 ? kCandidates[static_cast<std::size_t>(best - count.begin())] : ',';
+  return i;
+}
+
+/// The delimiter of the records from p: the one found outside quotes equally often, and at least
+/// once, in each of the first 64 records (the most frequent where several are); where none is, the
+/// most frequent in the first record; ',' when that has none. Ties go by kDetectable's order. A name
+/// holding another delimiter is quoted in the files written now; in older ones it was not, and its
+/// count then varies from record to record while the delimiter's stays.
+char DetectDelimiter(const uint8_t* p, std::size_t n) {
+  constexpr int kSampleRecords = 64;
+  TDelimiterCounts first{}, next{};
+  std::size_t i = CountDelimiters(p, n, 0, first);
+  std::array<bool, kDetectable.size()> steady;
+  steady.fill(true);
+  for (int record = 1; record < kSampleRecords && (i = SkipLineEnds(p, n, i)) < n; ++record) {
+    i = CountDelimiters(p, n, i, next);
+    for (std::size_t k = 0; k < steady.size(); ++k) steady[k] = steady[k] && next[k] == first[k];
+  }
+  std::size_t best = steady.size();
+  for (std::size_t k = 0; k < steady.size(); ++k)
+    if (steady[k] && first[k] > 0 && (best == steady.size() || first[k] > first[best])) best = k;
+  if (best == steady.size())
+    best = static_cast<std::size_t>(std::max_element(first.begin(), first.end()) - first.begin());
+  return first[best] > 0 ? kDetectable[best] : ',';
 }
 
 /// The field of a record at i (RFC 4180); answers the position behind it and its delimiter or line
@@ -379,7 +446,7 @@ void SplitCsv(const uint8_t* p, std::size_t n, TCSVDelimiters which, TCsvFile& f
     f.Comment = RemoveControlChars(AnsiToString(std::string_view(reinterpret_cast<const char*>(p) + from, e - from)));
     i = e;
   }
-  while (i < n && (p[i] == 10 || p[i] == 13)) ++i;
+  i = SkipLineEnds(p, n, i);
   f.Delimiter = static_cast<uint8_t>(which == csvUnknown ? DetectDelimiter(p + i, n - i) : DelimiterChar(which));
   TCsvField field;
   while (i < n) {
@@ -448,7 +515,7 @@ bool CsvValue(std::string_view field, double& v, uint8_t& state) {
 struct TCsvLayout {
   std::size_t First = 0;  ///< the first data record (1 after a header record)
   bool RowNames = false;  ///< field 0 of a data record is its row name
-  bool Attributes = false;  ///< field 1 of a data record is its row attribute
+  bool Attributes = false;  ///< the field before the first value is the row's attribute
   std::size_t V0 = 0;  ///< the field of the first value
 };
 
@@ -483,7 +550,7 @@ int CsvRow(const uint8_t* p, std::size_t size, const TCsvFile& f, const TCsvLayo
     const std::string_view field = fields.Next();
     const std::size_t row = static_cast<std::size_t>(r);
     if (k == 0 && at.RowNames) img.RowNames[row] = field.substr(0, 50);
-    if (k == 1 && at.Attributes && !CsvAttribute(field, img.RowAtt[row])) return kCodeBadAttribute;
+    if (at.Attributes && k + 1 == at.V0 && !CsvAttribute(field, img.RowAtt[row])) return kCodeBadAttribute;
     if (k < at.V0) continue;
     const std::size_t cell = img.At(static_cast<int>(k - at.V0), r);
     if (!CsvValue(field, img.Values[cell], img.States[cell])) return kCodeBadNumber;
@@ -541,11 +608,12 @@ void TDataTable::WriteAscTo(TStream& stream, const String& FileName, int Precisi
   out.Line(std::to_string(FNrOfCols), "\t;nr. of columns");
   out.Line(std::to_string(FNrOfRows), "\t;nr. of rows");
   out.Line("TRUE TRUE TRUE TRUE\t;row attributes, column names, row names, table setup");
+  const TValueText text(Precision);
   for (int c = 1; c <= FNrOfCols; ++c) out.Put(c > 1 ? "\t" : "", Quoted(GetColName(c)));
   out.Line();
   for (int r = 1; r <= FNrOfRows; ++r) {
     out.Put(std::to_string(GetRowAttrib(r)), "\t", Quoted(GetRowName(r)));
-    for (int c = 1; c <= FNrOfCols; ++c) out.Put("\t", ValueText(NumericData->GetVal(c, r), Precision));
+    for (int c = 1; c <= FNrOfCols; ++c) out.Put("\t", text(NumericData->GetVal(c, r)));
     out.Line();
   }
   out.Line(";table setup: per column scale, attribute, number of labels, labels");
@@ -577,6 +645,14 @@ void MakeDefaultNames(std::vector<TDTNameStr>& names, char prefix, std::size_t n
   for (std::size_t k = 0; k < n; ++k) names[k] = TDataTable::DefaultName(prefix, static_cast<int>(k + 1));
 }
 
+/// Frees the room that a larger table before left in the arrays, once the image's arrays are gone
+/// (a table of the same size or larger reuses it, so two such tables are never held at once). The
+/// request is non-binding: wanting memory for it, an array keeps its room.
+template <typename... V>
+void ReleaseSpareRoom(V&... arrays) {
+  (arrays.shrink_to_fit(), ...);
+}
+
 }  // namespace
 
 void TDataTable::TakeImage(TImage& img) {
@@ -593,6 +669,7 @@ void TDataTable::TakeImage(TImage& img) {
   ResizeMatrixUnheard(img.Cols, img.Rows);
   AdoptImage(img);
   img = TImage();  // the old arrays go before the handlers run
+  ReleaseSpareRoom(FColName, FRowName, FVType, FColAtt);
   if (OnResize && (oc != FNrOfCols || orows != FNrOfRows)) OnResize(this, oc, orows, FNrOfCols, FNrOfRows);
   ChangedData();
   ChangedCellStates();
@@ -736,20 +813,21 @@ String TDataTable::ExportAsCSV(const String& FName, int Precision, TCSVDelimiter
       TByteSink out(f);
       if (IncludeComment) out.Line(FComment.empty() ? "#" : "# ", StringToAnsi(FComment));
       std::vector<std::string> fields;
+      const TValueText text(Precision);
       if (IncludeColHeaders) {
         if (IncludeRowHeaders) fields.emplace_back();
         if (IncludeRowAttributes) fields.emplace_back(kAttributeHeader);
-        for (int c = 1; c <= FNrOfCols; ++c) fields.push_back(CsvField(GetColName(c), d));
+        for (int c = 1; c <= FNrOfCols; ++c) fields.push_back(CsvField(GetColName(c)));
         CsvRecord(out, fields, d);
       }
       for (int r = 1; r <= FNrOfRows; ++r) {
         fields.clear();
-        if (IncludeRowHeaders) fields.push_back(CsvField(GetRowName(r), d));
+        if (IncludeRowHeaders) fields.push_back(CsvField(GetRowName(r)));
         if (IncludeRowAttributes) fields.push_back(std::to_string(GetRowAttrib(r)));
         for (int c = 1; c <= FNrOfCols; ++c) {
           const uint8_t s = GetCellState(c, r);
           const double v = NumericData->GetVal(c, r);
-          fields.push_back((s & csEmpty) != 0 ? std::string() : (s & csNotANumber) != 0 || v != v ? "NaN" : ValueText(v, Precision));
+          fields.push_back((s & csEmpty) != 0 ? std::string() : (s & csNotANumber) != 0 || v != v ? "NaN" : text(v));
         }
         CsvRecord(out, fields, d);
       }

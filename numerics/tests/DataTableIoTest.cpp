@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cfloat>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -14,6 +16,7 @@
 #include "Clipbrd.h"
 #include "DataTableTestKit.h"
 #include "HeapPeak.h"
+#include "OsLayer.h"
 #include "Qelta_datatable.h"
 #include "Streams.h"
 
@@ -302,6 +305,105 @@ TEST(TDataTableAsc, ReadFromASCPlacesTheBlockAndGrowsTheTable) {
   Clipboard()->Clear();
 }
 
+// [SECTION] values through both formats
+
+/// While it lives, saves skip the flush to the disk: tests of many saves need not wait for it.
+class TNoFlush : public TOsLayer {
+ public:
+  TNoFlush() : FPrevious(SetOsLayer(this)) {}
+  ~TNoFlush() override { SetOsLayer(FPrevious); }
+  int Fsync(int) override { return 0; }
+
+ private:
+  TOsLayer* FPrevious;
+};
+
+/// A value of any size: +-10^(-300..300), a subnormal, +-0 or an extreme.
+double AnyValue(std::mt19937_64& rng) {
+  static const double kEdges[] = {0.0, -0.0, DBL_MAX, -DBL_MAX, DBL_MIN, -DBL_TRUE_MIN, 0.0951, -0.1, 1.234e-20};
+  switch (rng() % 6) {
+    case 0:
+      return std::ldexp(static_cast<double>(rng() >> 12), -1074) * (rng() % 2 ? -1 : 1);  // subnormal
+    case 1:
+      return kEdges[rng() % std::size(kEdges)];
+    default:
+      return std::pow(10.0, std::uniform_real_distribution<double>(-300, 300)(rng)) * (rng() % 2 ? -1 : 1);
+  }
+}
+
+bool SameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+
+/// True when back is v to p decimals or to min(p, 17) significant digits, whichever is closer (the
+/// last binary digit aside), and bit for bit from p = 17 on; a zero keeps its sign.
+bool KeptTo(double v, double back, int p) {
+  if (p >= 17 || v == 0) return SameBits(v, back);
+  const double bound = std::min(0.5 * std::pow(10.0, -p), 0.5 * std::pow(10.0, 1 - p) * std::abs(v));
+  return std::abs(back - v) <= bound * (1 + 1e-12) + std::abs(std::nextafter(v, 0.0) - v);
+}
+
+// Regression: values were written with Precision fixed decimals, so with Precision 17 1.234e-20 was
+// written 0.00000000000000000 and read back as 0, and with a large Precision the text outgrew what the
+// ASC reader takes. A value that its decimals cannot keep is now written in the exponent form.
+TEST(TDataTableFiles, ValuesComeBackToTheirPrecisionThroughBothFormats) {
+  TNoFlush os;
+  TScratchDir dir;
+  std::mt19937_64 rng(29);
+  for (int p : {2, 6, 17}) {
+    for (int trial = 0; trial < 20; ++trial) {
+      TDataTable t(nullptr);
+      t.Resize(1 + static_cast<int>(rng() % 6), 1 + static_cast<int>(rng() % 6));
+      for (int c = 1; c <= t.NrOfColumns(); ++c)
+        for (int r = 1; r <= t.NrOfRows(); ++r) t.NumericData->SetVal(c, r, AnyValue(rng));
+      TMemoryStream s;
+      ASSERT_EQ(t.ExportAsASC(s, p), u"");
+      ASSERT_EQ(t.ExportAsCSV(dir.File("t.csv"), p, csvComma, false, false), u"");
+      TDataTable asc(nullptr), csv(nullptr);
+      s.SetPosition(0);
+      ASSERT_EQ(asc.ImportASC(s), 0);
+      ASSERT_EQ(csv.ImportFromCSV(dir.File("t.csv"), csvComma, false, false), 0);
+      for (int c = 1; c <= t.NrOfColumns(); ++c)
+        for (int r = 1; r <= t.NrOfRows(); ++r) {
+          const double v = t.NumericData->GetVal(c, r);
+          EXPECT_TRUE(KeptTo(v, asc.NumericData->GetVal(c, r), p)) << v << " p " << p;
+          EXPECT_TRUE(KeptTo(v, csv.NumericData->GetVal(c, r), p)) << v << " p " << p;
+        }
+      std::filesystem::remove(dir.Utf8("t.csv"));  // a save over an existing file waits for the disk
+    }
+  }
+}
+
+TEST(TDataTableFiles, AValueTakesTheExponentFormWhereItsDecimalsKeepTooLittle) {
+  const struct {
+    double Value;
+    int Precision;
+    const char* Text;
+  } cases[] = {
+      {0.25, 2, "0.25"},
+      {-0.1, 2, "-0.10"},
+      {0.0951, 2, "9.5E-0002"},
+      {123.456, 2, "123.46"},
+      {0.05, 3, "5.00E-0002"},
+      {0.04, 0, "0"},
+      {-0.0, 2, "-0.00"},
+      {0.0, 17, "0.00000000000000000"},
+      {1.5e-300, -1, "1.5E-0300"},
+      {1.5e-300, -2, "1.5E-0300"},  // negative precisions as they were
+      {1.234e-20, 17, "1.2340000000000000E-0020"},
+      {1.5, 5000, "1.5000000000000000E+0000"},  // 5002 fixed characters: more than a reader takes
+  };
+  for (const auto& c : cases) {
+    TDataTable t(nullptr);
+    t.SetElem(1, 1, c.Value);
+    TMemoryStream s;
+    ASSERT_EQ(t.ExportAsASC(s, c.Precision), u"");
+    const std::string bytes = StreamBytes(s);
+    EXPECT_NE(bytes.find(std::string("\"R-1\"\t") + c.Text + "\r\n"), std::string::npos) << c.Text;
+    TDataTable u(nullptr);
+    s.SetPosition(0);
+    ASSERT_EQ(u.ImportASC(s), 0) << c.Text;
+  }
+}
+
 // [SECTION] CSV
 
 TEST(TDataTableCsv, TheExportIsPinnedByItsBytes) {
@@ -425,6 +527,133 @@ TEST(TDataTableCsv, ALineOfEmptyFieldsTakesNoMoreHeapThanTheReaderBound) {
     EXPECT_EQ(t.NrOfColumns(), c.Fields);
     EXPECT_EQ(t.GetRowName(1), std::string(1, c.Name));
     EXPECT_LE(peak, test::ReaderPeakBound(line.size())) << c.Delimiter;
+  }
+}
+
+// Regression: the delimiter was the most frequent one in the first record alone, so a colon file of the
+// earlier writer (which quoted only the chosen delimiter) whose column name held three TABs was split at
+// the TABs. The delimiter found as often in every record now wins; a name's count varies.
+TEST(TDataTableCsv, TheDelimiterIsTheOneEveryRecordHoldsAlike) {
+  const struct {
+    const char* Bytes;
+    const char* Name2;
+    const char* Row2;
+  } cases[] = {
+      {":a\t\t\tb:c\r\nR-1:1:2\r\nR-2:3:4\r\n", "c", "R-2"},
+      {":x:y\r\nr,1,2,3:1:2\r\nr,4:3:4\r\n", "y", "r,4"},   // commas in the names
+      {";x;y\r\n\"r\r\n:\";1;2\r\nr2;3;4\r\n", "y", "r2"},  // quoted line ends and colons
+  };
+  TScratchDir dir;
+  for (const auto& c : cases) {
+    WriteBytes(dir.Utf8("t.csv"), c.Bytes);
+    TDataTable t(nullptr);
+    ASSERT_EQ(t.ImportFromCSV(dir.File("t.csv"), csvUnknown, true, true), 0) << c.Bytes;
+    EXPECT_EQ(t.NrOfColumns(), 2) << c.Bytes;
+    EXPECT_EQ(t.NrOfRows(), 2) << c.Bytes;
+    EXPECT_EQ(t.GetColName(2), c.Name2) << c.Bytes;
+    EXPECT_EQ(t.GetRowName(2), c.Row2) << c.Bytes;
+    EXPECT_EQ(t.GetElem(2, 2), 4.0) << c.Bytes;
+  }
+}
+
+// Regression: an import into a table whose earlier import was wider kept the earlier capacity of its
+// column arrays (names, scale records, attributes): a 1,000,000-column file and then a 2 x 2 one left
+// 49 MB held.
+TEST(TDataTableFiles, AnImportReleasesWhatAWiderOneBeforeItHeld) {
+  std::string zeros;
+  for (int c = 0; c < 1000000; ++c) zeros += "0 ";
+  const struct {
+    bool Csv;
+    std::string Wide, Small;
+  } cases[] = {
+      {true, std::string(999999, ','), "1,2\r\n3,4\r\n"},
+      {false, "w\r\n1000000\r\n1\r\nFALSE FALSE FALSE\r\n" + zeros, "s\r\n2\r\n2\r\nFALSE FALSE FALSE\r\n1 2 3 4\r\n"},
+  };
+  zeros = std::string();
+  TScratchDir dir;
+  for (const auto& c : cases) {
+    WriteBytes(dir.Utf8("wide"), c.Wide);
+    WriteBytes(dir.Utf8("small"), c.Small);
+    const auto import = [&](TDataTable& t, const char* name) {
+      return c.Csv ? t.ImportFromCSV(dir.File(name), csvComma, false, false) : t.ImportASC(dir.File(name));
+    };
+    const int64_t before = test::HeapLive();
+    TDataTable t(nullptr);
+    ASSERT_EQ(import(t, "wide"), 0);
+    ASSERT_EQ(t.NrOfColumns(), 1000000);
+    ASSERT_EQ(import(t, "small"), 0);
+    ASSERT_EQ(t.NrOfColumns(), 2);
+    EXPECT_LT(test::HeapLive() - before, int64_t{8} << 20) << (c.Csv ? "CSV" : "ASC");
+  }
+}
+
+/// A name of up to 50 bytes, half of them characters a CSV file treats specially.
+std::string AnyName(std::mt19937& rng) {
+  static const char kSpecial[] = "\t;,:\"\r\n# ";
+  std::string name(rng() % 8 == 0 ? 50 : rng() % 6, ' ');
+  for (char& ch : name) ch = rng() % 2 ? kSpecial[rng() % (sizeof kSpecial - 1)] : static_cast<char>(rng() % 256);
+  return name;
+}
+
+/// A random table of 1..3 x 1..3 cells: names as AnyName, values of any size, some cells empty or
+/// not a number, a comment of Windows-1252 characters.
+void TableOfAnyNames(TDataTable& t, std::mt19937& rng) {
+  std::mt19937_64 values(rng());
+  t.Resize(1 + static_cast<int>(rng() % 3), 1 + static_cast<int>(rng() % 3));
+  for (int c = 1; c <= t.NrOfColumns(); ++c) {
+    t.SetColName(c, AnyName(rng));
+    for (int r = 1; r <= t.NrOfRows(); ++r) {
+      t.NumericData->SetVal(c, r, AnyValue(values));
+      t.SetCellState(c, r, static_cast<uint8_t>(rng() % 4 == 0 ? 1 + rng() % 2 : 0));
+    }
+  }
+  for (int r = 1; r <= t.NrOfRows(); ++r) {
+    t.SetRowName(r, AnyName(rng));
+    t.SetRowAttrib(r, static_cast<uint8_t>(rng() % 256));
+  }
+  std::string comment = AnyName(rng);
+  t.SetFComment(AnsiToString(comment));
+}
+
+// Regression: the writer quoted only the chosen delimiter, and the reader took the most frequent
+// delimiter of the first line, so a colon file whose column name held more TABs than its line held
+// colons came back as one TAB-split column of names over empty cells, answering 0; and row attributes
+// written without row names were read from the first value column.
+TEST(TDataTableCsv, AnyNamesComeBackThroughEveryDelimiterWhenDetected) {
+  TNoFlush os;
+  TScratchDir dir;
+  std::mt19937 rng(31);
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr int kTrials = 2000;  // the sanitizers make each five times slower
+#else
+  constexpr int kTrials = 10000;
+#endif
+  for (int trial = 0; trial < kTrials; ++trial) {
+    TDataTable t(nullptr);
+    TableOfAnyNames(t, rng);
+    const TCSVDelimiters d = static_cast<TCSVDelimiters>(trial % 5);
+    const bool colHeaders = rng() % 4 != 0, rowHeaders = rng() % 2, attributes = colHeaders && rng() % 2,
+               comment = rng() % 2;
+    ASSERT_EQ(t.ExportAsCSV(dir.File("t.csv"), 17, d, colHeaders, rowHeaders, attributes, comment), u"");
+    TDataTable u(nullptr);
+    ASSERT_EQ(u.ImportFromCSV(dir.File("t.csv"), csvUnknown, colHeaders, rowHeaders), 0) << trial;
+    ASSERT_EQ(u.NrOfColumns(), t.NrOfColumns()) << trial << "\n" << ReadBytes(dir.Utf8("t.csv"));
+    ASSERT_EQ(u.NrOfRows(), t.NrOfRows()) << trial;
+    EXPECT_EQ(u.Comment(), comment ? t.Comment() : String()) << trial;
+    bool same = true;
+    for (int c = 1; c <= t.NrOfColumns(); ++c) {
+      same &= u.GetColName(c) == (colHeaders ? t.GetColName(c) : TDataTable::DefaultName('C', c));
+      for (int r = 1; r <= t.NrOfRows(); ++r) {
+        same &= u.GetCellState(c, r) == t.GetCellState(c, r);
+        same &= t.GetCellState(c, r) != 0 || SameBits(u.NumericData->GetVal(c, r), t.NumericData->GetVal(c, r));
+      }
+    }
+    for (int r = 1; r <= t.NrOfRows(); ++r) {
+      same &= u.GetRowName(r) == (rowHeaders ? t.GetRowName(r) : TDataTable::DefaultName('R', r));
+      same &= u.GetRowAttrib(r) == (attributes ? t.GetRowAttrib(r) : 0);
+    }
+    ASSERT_TRUE(same) << trial << "\n" << ReadBytes(dir.Utf8("t.csv"));
+    std::filesystem::remove(dir.Utf8("t.csv"));  // a save over an existing file waits for the disk
   }
 }
 

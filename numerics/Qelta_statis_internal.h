@@ -54,15 +54,16 @@ TGammaTails Chi2Tails(double x, int df);
 
 /// What the steps of IncompleteBeta's fraction next to the mean of F grow with, a and b the halves of
 /// the degrees of freedom: h v^(5/4), h = a b / (a + b), v = max(a, b) / (a + b). The side whose first
-/// parameter is the larger half is the slower one; its steps go as the cube root of this (fitted to
-/// the step counts for halves from 10^3 to 10^5 in ratios up to 10^4).
+/// parameter is the larger half is the slower one; after its 100 steps the fraction misses by 1e-11
+/// where this is 2570 (equal halves) to 3040 (measured for halves of 10^3 to 2 10^4 in ratios up to
+/// 10^4), the steps going about as its cube root.
 inline double FScale(double a, double b) {
   const double s = a + b;
   return a * b / s * std::pow(std::max(a, b) / s, 1.25);
 }
-/// From this FScale on, F takes LargeBetaTails: below it the fraction's 100 steps reach some 1e-11 next
-/// to the mean on either side; above it they fall short (at 10^6 and 10^6 degrees of freedom P(F <= 1)
-/// was 0.483 for 1/2; with halves of 5004 and 5003999 it was 6e-9 off). Every pair with
+/// From this FScale on, F takes LargeBetaTails: below it the fraction's 100 steps hold about 1e-12
+/// next to the mean on either side; above it they fall short (at 10^6 and 10^6 degrees of freedom
+/// P(F <= 1) was 0.483 for 1/2; with halves of 5004 and 5003999 it was 5.8e-9 off). Every pair with
 /// a b / (a + b) >= 5000 lies above it (a = b = 10^4 gives 2102).
 inline constexpr double FLargeScale = 2100;
 /// Both tails of F with df1, df2 >= 1 degrees of freedom at x: P(F <= x) and P(F > x), each computed on

@@ -407,12 +407,16 @@ TEST(StatisLargeDf, FTailsHoldTheirSmallerTailTo1e12) {
 // StatLargeDfRefs.h, pairs on both sides of the switch and far apart, next to the side change and
 // across the body. P itself holds the smaller tail but for its own rounding above 1/2.
 TEST(StatisLargeDf, FHoldsItsSmallerTailTo1e9AcrossTheSwitch) {
+  int converged = 0;  // pairs that take the fraction run to convergence; the others take 100 steps
   for (const test::TFTailRef& r : test::FSwitchRefs) {
+    converged += num_detail::FScale(r.Df1 / 2.0, r.Df2 / 2.0) >= num_detail::FLargeScale;
     const double smaller = std::min(r.P, r.Q);
     const num_detail::TGammaTails t = num_detail::FTails(r.X, r.Df1, r.Df2);
     EXPECT_NEAR_REL(SmallerTail(t), smaller, 1e-9) << r.Df1 << " " << r.Df2 << " " << r.X;
     EXPECT_NEAR(FDistriIntegral(r.X, r.Df1, r.Df2), r.P, 1e-9 * smaller + 0x1p-53) << r.Df1 << " " << r.Df2 << " " << r.X;
   }
+  const int all = static_cast<int>(std::size(test::FSwitchRefs));
+  EXPECT_TRUE(converged > 0 && converged < all) << "the references lie on both sides of the switch";
 }
 
 // P rises and Q falls across the body and next to the point where the fraction changes sides.

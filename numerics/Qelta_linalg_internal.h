@@ -96,8 +96,18 @@ void TrsmUpper(int n, int nrhs, const double* U, int64_t ldu, double* B, int64_t
 /// One ProcStat step per column and phase (4n). False when a value did not converge in 30
 /// iterations (the factors are then unreliable).
 /// Tall matrices (m >= 3n, at least 64 rows) first go through a QR reduction of their rows below
-/// the n-th (see SvdTallEnough): the same singular values, V and signs up to rounding.
+/// the n-th (see SvdTallEnough): the same singular values, V and signs up to rounding. A matrix with
+/// cells beyond 2^900 is decomposed scaled down by a power of two (ScaleDownHuge) and its values
+/// scaled back: one beyond the largest double is +Inf, U and V stay finite.
 bool SvdKernel(int m, int n, double* a, double* v, double* w, bool wantU);
+/// Multiplies a (m x n, leading dimension lda) by 2^-e so that no cell is above 2^900 and answers e;
+/// 0, a unchanged, when none is (or a cell is not finite). The reflections of the decomposition reach
+/// some m^2 times the largest cell in double, which from about 2^960 on overflowed to Inf and NaN
+/// factors; a power of two changes no bit but of cells that become subnormal (below 2^-898 then).
+int ScaleDownHuge(int m, int n, double* a, int64_t lda);
+/// Multiplies every cell of v by 2^e (a result of the scaled matrix back to its own scale); false when
+/// a cell is not finite then.
+bool ScaleFinite(std::vector<double>& v, int e);
 /// True when SvdKernel takes the QR reduction for an m x n matrix.
 bool SvdTallEnough(int m, int n);
 /// SvdKernel without the QR reduction: Golub-Reinsch on the whole matrix, the plain twin that the

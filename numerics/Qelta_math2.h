@@ -64,7 +64,8 @@ enum TImgCompareMode : uint8_t { icmRed, icmBlue, icmGreen, icmHue, icmLightness
 /// element writers and not resized. Values non-negative and unsorted. A with fewer rows than
 /// columns is padded with zero rows internally (the first m rows of U are written back). One
 /// ProcStat step per column in each of the four phases, no callback, no abort test. Finite cells,
-/// subnormal ones too, give finite factors. False when a value did not converge in 30 iterations
+/// subnormal ones and those up to the largest double too, give finite U and V; a singular value
+/// beyond the largest double is +Inf in W. False when a value did not converge in 30 iterations
 /// (factors unreliable) or an argument is nil.
 bool SvdDecompose(TMatrix* A, TMatrix* V, TVector* W);
 /// Solves A x = B from the factors (U m x n, V, W n; B m elements): X(j) := sum_k v(j, k) t(k) with
@@ -74,7 +75,8 @@ bool SvdBackSubstitute(const TMatrix* U, const TMatrix* V, const TVector* W, TVe
                        const TVector* B);
 /// Least-squares solution X (n) of A x = B (A m x n, destroyed: it holds U afterwards). Singular
 /// values at most 1e-14 times the largest are set to 0 and make Singular true (an all-zero A
-/// too). False (X, SD untouched) when the decomposition failed or an argument is nil.
+/// too). False (X, SD untouched) when the decomposition failed, a cell of X or SD would not be
+/// finite (a design of subnormal cells) or an argument is nil.
 bool SvdLeastSquares(TMatrix* A, const TVector* B, TVector* X, bool& Singular, TVector* SD);
 
 // [SECTION] curve fitter (TCurveFit)
@@ -415,7 +417,8 @@ bool CalcPrincComp(const TMatrix* DataMat, int LoC, int HiC, int LoR, int HiR, i
 
 /// PInv := the pseudo-inverse of Mat (m x n), resized to m columns and n rows; Mat unchanged.
 /// Singular values up to Threshold count as 0; Threshold <= 0 selects max(m, n) * wmax * 1.2e-16.
-/// False when the decomposition failed (PInv's cells then undefined) or an argument is nil.
+/// False when the decomposition failed or a cell is not finite (the inverse of subnormal cells; PInv's
+/// cells then undefined) or an argument is nil.
 bool PseudoInverse(const TMatrix* Mat, TMatrix* PInv, double Threshold);
 /// Correlation coefficient (the curve fitter's rule) of CompMode between the pixels of Area1 in
 /// Img1 and the pixels at the same offsets from Area2's corner in Img2; both areas inclusive of

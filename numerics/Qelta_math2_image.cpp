@@ -10,7 +10,12 @@
 // their count, so an area far larger than the bitmaps costs no more than the bitmaps.
 // Deliberate deviations: a Threshold below 0 selects the default as 0 does (a negative one let
 // zero singular values be divided by); areas of different heights are refused like different
-// widths (the rows of the second area would otherwise follow the first area's height).
+// widths (the rows of the second area would otherwise follow the first area's height);
+// PseudoInverse answers False when a cell of its result is not finite, not only when the
+// decomposition fails (a matrix of subnormal cells has an inverse near 1e313, which came back as
+// True with infinite cells). A matrix with cells beyond 2^900 is inverted scaled down by a power of
+// two and the result scaled back: its default threshold overflowed to +Inf (every value cut) and
+// its singular values could themselves lie beyond the doubles.
 
 #include <algorithm>
 #include <cmath>
@@ -45,10 +50,11 @@ bool PseudoInverseOf(const TMatrix& Mat, TMatrix& PInv, double Threshold) {
   for (int c = 0; c < n; ++c)
     std::copy_n(cells.data() + static_cast<int64_t>(c) * m, m, u.data() + static_cast<int64_t>(c) * rows);
   PInv.Resize(m, n);
+  const int e = num_detail::ScaleDownHuge(rows, n, u.data(), rows);  // the inverse of 2^-e Mat, 2^e PInv
   if (!num_detail::SvdKernel(rows, n, u.data(), v.data(), w.data(), true)) return false;
   double wmax = 0.0;
   for (double wi : w) wmax = std::max(wmax, wi);
-  if (Threshold <= 0) Threshold = std::max(n, m) * wmax * 1.2e-16;
+  Threshold = Threshold <= 0 ? std::max(n, m) * wmax * 1.2e-16 : std::ldexp(Threshold, -e);
   for (int i = 0; i < n; ++i) {
     double* vi = v.data() + static_cast<int64_t>(i) * n;
     const double wi = w[static_cast<std::size_t>(i)];
@@ -58,8 +64,9 @@ bool PseudoInverseOf(const TMatrix& Mat, TMatrix& PInv, double Threshold) {
   for (int c = 0; c < n; ++c)
     for (int r = 0; r < m; ++r) ut[c + static_cast<std::size_t>(r) * n] = u[r + static_cast<std::size_t>(c) * rows];
   num_detail::Gemm(false, n, m, n, 1.0, v.data(), n, ut.data(), n, 0.0, p.data(), n);
+  const bool finite = num_detail::ScaleFinite(p, -e);
   num_detail::TMatrixAccess::Store(PInv, p.data(), m, n, n);
-  return true;
+  return finite;
 }
 
 }  // namespace

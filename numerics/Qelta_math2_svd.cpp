@@ -25,6 +25,15 @@
 //  - A Householder vector whose scale is below DBL_MIN / DBL_EPSILON stays normalised (phases 2
 //    and 3 divide by its g alone): multiplied back by a subnormal scale it lost its cells to
 //    underflow, and the accumulation divided by them (NaN cells in U and V on subnormal columns).
+//  - A matrix with a cell beyond 2^900 is decomposed scaled down by a power of two (ScaleDownHuge)
+//    and its singular values scaled back; a value beyond the largest double becomes +Inf in W with
+//    U and V finite. The Householder vectors multiplied back by a column's scale, and the products
+//    of the reflections, overflowed: [1e308; 1e308] gave U = [-Inf; -0.7071] and a 4 x 4 of 4e307
+//    NaN cells in V, both answered True.
+//  - SvdLeastSquares answers False when a cell of X or SD is not finite, not only when the
+//    decomposition fails (a design of subnormal cells came back True with X infinite); X and SD are
+//    then left untouched. It solves on the scaled factors and scales X and SD back, so that a
+//    singular value beyond the doubles does not make every other one negligible.
 // Deliberate deviation for speed: a tall matrix (m >= 3n and at least 64 rows) is not reduced as a
 // whole. Its rows below the n-th go through a blocked Householder QR first, A2 = Q2 R2, and
 // Golub-Reinsch runs on the 2n x n matrix [A1; R2] (A1 the first n rows); U = diag(I, Q2) U'.
@@ -663,16 +672,52 @@ bool JacobiSvd(int m, int n, E* a, E* v) {
 
 bool SvdTallEnough(int m, int n) { return n >= 1 && m >= 64 && m >= 3 * static_cast<int64_t>(n); }
 
+int ScaleDownHuge(int m, int n, double* a, int64_t lda) {
+  constexpr double kHugeCell = 0x1p900;
+  double big = 0;
+  for (int c = 0; c < n; ++c)
+    for (int r = 0; r < m; ++r) big = std::max(big, std::fabs(a[r + c * lda]));
+  if (!(big > kHugeCell) || std::isinf(big)) return 0;
+  const int e = std::ilogb(big) - std::ilogb(kHugeCell) + 1;  // big 2^-e < 2^(ilogb(big) + 1 - e) = kHugeCell
+  for (int c = 0; c < n; ++c)
+    for (int r = 0; r < m; ++r) a[r + c * lda] = std::ldexp(a[r + c * lda], -e);
+  return e;
+}
+
+bool ScaleFinite(std::vector<double>& v, int e) {
+  bool finite = true;
+  for (double& c : v) {
+    c = std::ldexp(c, e);
+    finite = finite && std::isfinite(c);
+  }
+  return finite;
+}
+
+namespace {
+
+/// w (n values) times 2^e: the singular values of the matrix before ScaleDownHuge.
+void ScaleBack(int n, double* w, int e) {
+  if (e != 0)
+    for (int i = 0; i < n; ++i) w[i] = std::ldexp(w[i], e);
+}
+
+}  // namespace
+
 bool SvdKernelGolubReinsch(int m, int n, double* a, double* v, double* w, bool wantU) {
   if (n <= 0) return true;
-  return TGolubReinsch(m, n, a, v, wantU).Run(w);
+  const int e = ScaleDownHuge(m, n, a, m);
+  const bool fine = TGolubReinsch(m, n, a, v, wantU).Run(w);
+  ScaleBack(n, w, e);
+  return fine;
 }
 
 /// SvdKernel's tall path on a (leading dimension lda).
 bool TallSvd(int m, int n, double* a, int64_t lda, double* v, double* w, bool wantU) {
+  const int e = ScaleDownHuge(m, n, a, lda);
   TTallReduction t(m, n, a, lda);
   const bool fine = SvdKernelGolubReinsch(2 * n, n, t.B.data(), v, w, wantU);
   if (wantU) t.StoreU(a, lda);
+  ScaleBack(n, w, e);
   return fine;
 }
 
@@ -687,9 +732,10 @@ namespace {
 
 using num_detail::TMatrixAccess;
 
-/// The decomposition of A's cells, padded to max(m, n) rows: U (rows x n), V (n x n), W (n).
+/// The decomposition of A's cells, padded to max(m, n) rows and scaled by 2^-Exponent (see
+/// ScaleDownHuge): U (rows x n), V (n x n), W (n).
 struct TSvdFactors {
-  int M = 0, N = 0, Rows = 0;
+  int M = 0, N = 0, Rows = 0, Exponent = 0;
   std::vector<double> U, V, W;
   bool Fine = false;
 
@@ -704,6 +750,7 @@ struct TSvdFactors {
       U.assign(static_cast<std::size_t>(Rows) * N, 0.0);
       for (int c = 0; c < N; ++c) std::copy_n(cells + c * stride, M, U.data() + static_cast<int64_t>(c) * Rows);
     }
+    Exponent = num_detail::ScaleDownHuge(Rows, N, U.data(), Rows);
     Fine = num_detail::SvdKernel(Rows, N, U.data(), V.data(), W.data(), true);
   }
   /// The first M rows of U into A.
@@ -878,7 +925,7 @@ bool SvdDecompose(TMatrix* A, TMatrix* V, TVector* W) {
     const TSvdFactors f(*A);
     f.StoreU(*A);
     TMatrixAccess::Store(*V, f.V.data(), f.N, f.N, f.N);
-    for (int i = 1; i <= f.N; ++i) W->SetVal(i, f.W[static_cast<std::size_t>(i - 1)]);
+    for (int i = 1; i <= f.N; ++i) W->SetVal(i, std::ldexp(f.W[static_cast<std::size_t>(i - 1)], f.Exponent));
     return f.Fine;
   });
 }
@@ -910,6 +957,7 @@ bool SvdLeastSquares(TMatrix* A, const TVector* B, TVector* X, bool& Singular, T
     std::vector<double> x(static_cast<std::size_t>(f.N)), sd(SD != nullptr ? x.size() : 0);
     BackSubstitute(f.M, f.N, f.U.data(), f.Rows, f.V.data(), f.W.data(), Elements(*B, f.M).data(), x.data(),
                    SD != nullptr ? sd.data() : nullptr);
+    if (!num_detail::ScaleFinite(x, -f.Exponent) || !num_detail::ScaleFinite(sd, -f.Exponent)) return false;
     StoreSolution(x, sd, X, SD);
     return true;
   });

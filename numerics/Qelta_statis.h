@@ -26,10 +26,11 @@
 // of freedom holds 1e-12 relative in its smaller tail, down to 1e-300, and is monotone in x. The
 // quantiles hold 1e-8 relative in their smaller tail (p below 1/2, 1 - p above) against the exact
 // distribution, from p = 1e-15 to 1 - 1e-15 and 1..1000 degrees of freedom, and their x next to the
-// median too: t within 1e-10 relative or 1e-13 absolute (the larger), chi-squared and F within 1e-9
-// relative; their searches also stop when the bracket no longer shrinks. F, where the incomplete beta
-// function's 100 steps fall short (both degrees of freedom from about 2 10^4), runs its fraction to
-// convergence: 1e-12 relative in its smaller tail up to 10^7 degrees of freedom. The U
+// median too: t within 1e-10 relative, chi-squared and F within 1e-9 relative; their searches also
+// stop when the bracket no longer shrinks. F, where the incomplete beta function's 100 steps fall
+// short (both degrees of freedom from about 2 10^4, from about 4200 when one is far larger than the
+// other), runs its fraction to convergence: 1e-12 relative in its smaller tail up to 10^7 degrees of
+// freedom, 1e-9 below that switch. The U
 // distribution is exact (counting recursion) for n1 n2 up to
 // UDistriExactLimit and the normal approximation with continuity correction above. The approximate
 // p-values (Lilliefors, the Kolmogorov tail, Shapiro-Wilk) carry the accuracy of their published fits.
@@ -112,7 +113,7 @@ double nDistriQuantile(double p);
 // [SECTION] t, chi-squared and F distributions
 // Degrees of freedom below 1 are invalid and answer 0; so do NaN arguments. The distribution
 // functions are lower tails P(X <= x); the quantiles hold 1e-8 relative in the smaller tail (p up to
-// 1/2, 1 - p above), stop only when x is also within 1e-10 relative or 1e-13 (t) or 1e-9 relative
+// 1/2, 1 - p above), stop only when x is also within 1e-10 relative (t) or 1e-9 relative
 // (chi-squared, F) of the root, and answer 0 for p outside (0, 1).
 
 /// Density of Student's t with df degrees of freedom.

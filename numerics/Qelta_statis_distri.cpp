@@ -29,12 +29,20 @@
 //  - From Chi2LargeDf degrees of freedom on, chi-squared takes num_detail::LargeGammaTails: the 99
 //    steps of the incomplete gamma function's fraction left the integral wrong and not monotone above
 //    a few thousand (chi2DistriIntegral(100002, 100000) was 0.500128812 for 0.502378805).
-//  - F takes num_detail::LargeBetaTails once a b / (a + b) reaches FLargeScale (a, b the halves of
-//    the degrees of freedom): the 100 steps of the incomplete beta function's fraction left
-//    FDistriIntegral(1, 10^6, 10^6) at 0.483 for 1/2.
+//  - F takes num_detail::LargeBetaTails once num_detail::FScale reaches FLargeScale: the 100 steps of
+//    the incomplete beta function's fraction left FDistriIntegral(1, 10^6, 10^6) at 0.483 for 1/2. The
+//    steps needed grow fastest on the side whose first parameter is the larger half, so the rule
+//    weighs the ratio of the halves besides a b / (a + b) (which alone, at 5000, left
+//    FDistriIntegral(1.0001996402478337, 10008, 10007998) 5.8e-9 off in the smaller tail).
 //  - The t, chi-squared and F searches stop only when x is near the root too (StudentXTolerance,
 //    RatioXTolerance): the tail rule alone left x next to the median some 1e-9 off in absolute terms,
-//    tDistriQuantile(0.499, 500) 4.9e-7 relative. A result already within the tolerance is kept.
+//    tDistriQuantile(0.499, 500) 4.9e-7 relative. A result already within the tolerance is kept. For t
+//    that is 1e-10 relative down to the median, where the search measures its miss from 1/2 (q - 1/2
+//    exact, for q from 1/4 on): an absolute floor of 1e-13 had left tDistriQuantile(0.5 + 1e-15, 1) at
+//    2.50e-15 for 3.14e-15.
+//  - The t tail takes z = df / (df + t^2) unrounded once it would fall below the normal doubles: with one
+//    degree of freedom tDistriIntegral(-1e200, 1) was 0 for 3.18e-201, and tDistriQuantile(1e-300, 1)
+//    -6.36e161 for -3.18e299.
 //  - nDistriQuantile no longer searches at all (the search took some 30 evaluations of the
 //    incomplete gamma function per call): the lower quantile is Wichura's rational approximation
 //    (M. J. Wichura, Algorithm AS 241, Appl. Statist. 37 (1988) 477-484; about 1e-16 relative in x),
@@ -68,27 +76,46 @@ E NormalLowerTail(E x) {
   return num_detail::GammaTails(h, 0.5L).Q / 2;
 }
 
-/// P(T <= -|t|) for Student's t, df > 0: I_z(df/2, 1/2) / 2 with z = df / (df + t^2); for |t| < 1,
-/// where the tail is above 0.15, 1/2 - I_w(1/2, df/2) / 2 with w = t^2 / (df + t^2), as z rounds
-/// towards 1 there and 1 - z would lose the difference.
-E StudentLowerTail(double t, double df) {
+/// P(T <= -|t|) and P(-|t| < T <= 0) for Student's t, df > 0, each computed directly where it is the
+/// smaller. Below |t| = 1 the centre is I_w(1/2, df/2) / 2 with w = t^2 / (df + t^2) (z = 1 - w rounds
+/// towards 1 there, and 1 - z would lose the difference); from there on the tail is I_z(df/2, 1/2) / 2
+/// with z = df / (df + t^2), rounded to a double as IncompleteBeta takes it unless it would leave the
+/// normal doubles (|t| beyond 6.7e153 sqrt(df); with one degree of freedom the tail is 5e-155 there).
+struct TStudentParts {
+  E Tail, Centre;
+};
+
+TStudentParts StudentParts(double t, double df) {
   const E v = df, t2 = static_cast<E>(t) * t;
-  if (t2 < 1) return 0.5L - IncompleteBeta(static_cast<double>(t2 / (v + t2)), 0.5, df / 2.0) / 2.0L;
-  return IncompleteBeta(static_cast<double>(v / (v + t2)), df / 2.0, 0.5) / 2.0L;
+  if (t2 < 1) {
+    const E centre = IncompleteBeta(static_cast<double>(t2 / (v + t2)), 0.5, df / 2.0) / 2.0L;
+    return {0.5L - centre, centre};
+  }
+  const E z = v / (v + t2);
+  const E tail = (z < std::numeric_limits<double>::min() ? num_detail::IncompleteBetaOf(z, v / 2, 0.5L)
+                                                          : IncompleteBeta(static_cast<double>(z), df / 2.0, 0.5)) /
+                 2.0L;
+  return {tail, 0.5L - tail};
+}
+
+/// P(T <= t) - 1/2, its own relative accuracy kept next to the median where P(T <= t) has none left.
+double StudentFromMedian(double t, double df) {
+  const E centre = StudentParts(t, df).Centre;
+  return static_cast<double>(t < 0 ? -centre : centre);
 }
 
 /// P(X > x) for chi-squared, from the upper incomplete gamma function directly.
 double Chi2UpperTail(double x, int df) { return static_cast<double>(num_detail::Chi2Tails(x, df).Q); }
 
 /// P(F > x) when `upper`, else P(F <= x), for df1, df2 >= 1 (x <= 0 or NaN below the lower tail). Below
-/// FLargeScale the lower tail is I_z(df1/2, df2/2) and the upper one I_w(df2/2, df1/2) with
+/// FLargeScale (see FScale) the lower tail is I_z(df1/2, df2/2) and the upper one I_w(df2/2, df1/2) with
 /// w = df2 / (df1 x + df2), computed directly (1 - z of the lower tail rounds the upper one away).
 E FTail(double x, int df1, int df2, bool upper) {
   if (!(x > 0)) return upper ? 1 : 0;
   if (std::isinf(x)) return upper ? 0 : 1;
   const E d1x = static_cast<E>(df1) * x, a = df1 / 2.0L, b = df2 / 2.0L;
   const E z = d1x / (d1x + df2), w = df2 / (d1x + df2);
-  if (a * b / (a + b) >= num_detail::FLargeScale) {
+  if (num_detail::FScale(df1 / 2.0, df2 / 2.0) >= num_detail::FLargeScale) {
     const num_detail::TGammaTails t = num_detail::LargeBetaTails(z, w, a, b);
     return upper ? t.Q : t.P;
   }
@@ -193,7 +220,7 @@ double tDistriIntegral(double t, int df) { return df < 1 ? 0.0 : num_detail::Stu
 double num_detail::StudentIntegral(double t, double df) {
   if (!(df > 0) || std::isnan(t)) return 0.0;
   if (std::isinf(df)) return nDistriIntegral(t);
-  const E tail = StudentLowerTail(t, df);
+  const E tail = StudentParts(t, df).Tail;
   return static_cast<double>(t > 0 ? 1 - tail : tail);
 }
 
@@ -201,8 +228,13 @@ double tDistriQuantile(double p, int df) {
   if (!IsProbability(p) || df < 1) return 0.0;
   const auto lowerQuantile = [df](double q) {
     const double z = nDistriQuantile(q);  // |t| >= |z|: the search widens outwards from here
-    return num_detail::InvertDistribution([df](double t) { return tDistriIntegral(t, df); }, q, z - 1, z + 1, false,
-                                          num_detail::StudentXTolerance);
+    if (q < 0.25)
+      return num_detail::InvertDistribution([df](double t) { return tDistriIntegral(t, df); }, q, z - 1, z + 1, false,
+                                            num_detail::StudentXTolerance);
+    // next to the median the miss is measured from it: q - 1/2 is exact, and P(T <= t) in double
+    // would leave x some 1e-16 / (1/2 - q) relative to chance
+    return num_detail::InvertDistribution([df](double t) { return StudentFromMedian(t, df); }, q - 0.5, z - 1, z + 1,
+                                          false, num_detail::StudentXTolerance);
   };
   return num_detail::SymmetricQuantile(lowerQuantile, p);
 }

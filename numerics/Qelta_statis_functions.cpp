@@ -256,12 +256,14 @@ double IncompleteBeta(double x, double a, double b) {
   if (x < 0) return 0.0;
   if (x > 1) return 1.0;
   if (!(a > 0) || !(b > 0) || std::isnan(x) || std::isinf(a) || std::isinf(b)) return 0.0;
-  const E ex = x, ea = a, eb = b;
+  return static_cast<double>(num_detail::IncompleteBetaOf(x, a, b));
+}
+
+Extended num_detail::IncompleteBetaOf(Extended x, Extended a, Extended b) {
   E bt = 0;
-  if (x > 0 && x < 1)
-    bt = std::exp(LnGammaOf(ea + eb) - LnGammaOf(ea) - LnGammaOf(eb) + ea * std::log(ex) + eb * std::log1p(-ex));
-  if (ex < (ea + 1) / (ea + eb + 2)) return static_cast<double>(bt * BetaFraction(ea, eb, ex) / ea);
-  return static_cast<double>(1 - bt * BetaFraction(eb, ea, 1 - ex) / eb);
+  if (x > 0 && x < 1) bt = std::exp(LnGammaOf(a + b) - LnGammaOf(a) - LnGammaOf(b) + a * std::log(x) + b * std::log1p(-x));
+  if (x < (a + 1) / (a + b + 2)) return bt * BetaFraction(a, b, x) / a;
+  return 1 - bt * BetaFraction(b, a, 1 - x) / b;
 }
 
 // [SECTION] error function

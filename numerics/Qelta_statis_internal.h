@@ -16,7 +16,7 @@ QELTA_PUBLIC_BEGIN
 
 namespace qelta::num_detail {
 
-// [SECTION] incomplete gamma function
+// [SECTION] incomplete gamma and beta functions
 
 /// Both tails of the regularized incomplete gamma function for x > 0, a > 0: the tail that the
 /// method computes directly (the series gives P, the continued fraction Q) is exact to the method,
@@ -37,6 +37,9 @@ TGammaTails LargeGammaTails(Extended x, Extended a);
 /// 1e-15 relative in the smaller tail for a and b up to 10^7. 0 and 1 for z <= 0 (or NaN), 1 and 0
 /// for w <= 0.
 TGammaTails LargeBetaTails(Extended z, Extended w, Extended a, Extended b);
+/// IncompleteBeta for 0 <= x <= 1 and finite a, b > 0, on extended arguments and with its result
+/// unrounded: the t distribution's far tail passes z = df / (df + t^2) below the normal doubles.
+Extended IncompleteBetaOf(Extended x, Extended a, Extended b);
 
 // [SECTION] chi-squared
 
@@ -49,10 +52,20 @@ TGammaTails Chi2Tails(double x, int df);
 
 // [SECTION] F
 
-/// From this a b / (a + b) on (a, b the halves of the degrees of freedom), F takes LargeBetaTails:
-/// below it IncompleteBeta's 100 fraction steps hold 1e-10 (at 10^4 and 10^6 degrees of freedom,
-/// 4950), above it they fall short (at 10^6 and 10^6, P(F <= 1) was 0.483 for 1/2).
-inline constexpr double FLargeScale = 5000;
+/// What the steps of IncompleteBeta's fraction next to the mean of F grow with, a and b the halves of
+/// the degrees of freedom: h v^(5/4), h = a b / (a + b), v = max(a, b) / (a + b). The side whose first
+/// parameter is the larger half is the slower one; after its 100 steps the fraction misses by 1e-11
+/// where this is 2570 (equal halves) to 3040 (measured for halves of 10^3 to 2 10^4 in ratios up to
+/// 10^4), the steps going about as its cube root.
+inline double FScale(double a, double b) {
+  const double s = a + b;
+  return a * b / s * std::pow(std::max(a, b) / s, 1.25);
+}
+/// From this FScale on, F takes LargeBetaTails: below it the fraction's 100 steps hold about 1e-12
+/// next to the mean on either side; above it they fall short (at 10^6 and 10^6 degrees of freedom
+/// P(F <= 1) was 0.483 for 1/2; with halves of 5004 and 5003999 it was 5.8e-9 off). Every pair with
+/// a b / (a + b) >= 5000 lies above it (a = b = 10^4 gives 2102).
+inline constexpr double FLargeScale = 2100;
 /// Both tails of F with df1, df2 >= 1 degrees of freedom at x: P(F <= x) and P(F > x), each computed on
 /// its own side.
 TGammaTails FTails(double x, int df1, int df2);
@@ -77,9 +90,9 @@ struct TXTolerance {
   double Rel = 0, Abs = std::numeric_limits<double>::infinity();
   double At(double x) const { return std::max(Rel * std::fabs(x), Abs); }
 };
-/// The t quantile's x: 1e-10 relative or 1e-13 absolute, whichever is larger (near the median the
-/// tail rule alone left x some 1e-9 off).
-inline constexpr TXTolerance StudentXTolerance{1e-10, 1e-13};
+/// The t quantile's x: 1e-10 relative (near the median the tail rule alone left x some 1e-9 off, and
+/// a floor of 1e-13 absolute left 2.5e-15 for 3.14e-15).
+inline constexpr TXTolerance StudentXTolerance{1e-10, 0};
 /// The chi-squared and F quantiles' x: 1e-9 relative.
 inline constexpr TXTolerance RatioXTolerance{1e-9, 0};
 

@@ -401,9 +401,28 @@ TEST(StatisLargeDf, FTailsHoldTheirSmallerTailTo1e12) {
   }
 }
 
+// Just below the old switch (a b / (a + b) = 5000) with unequal degrees of freedom the 100 steps of
+// the fraction fell short where it changes sides: FDistriIntegral(1.0001996402478337, 10008, 10007998)
+// was 0.5075074032579252 for 0.507507406135169, 5.8e-9 off in the smaller tail. References:
+// StatLargeDfRefs.h, pairs on both sides of the switch and far apart, next to the side change and
+// across the body. P itself holds the smaller tail but for its own rounding above 1/2.
+TEST(StatisLargeDf, FHoldsItsSmallerTailTo1e9AcrossTheSwitch) {
+  int converged = 0;  // pairs that take the fraction run to convergence; the others take 100 steps
+  for (const test::TFTailRef& r : test::FSwitchRefs) {
+    converged += num_detail::FScale(r.Df1 / 2.0, r.Df2 / 2.0) >= num_detail::FLargeScale;
+    const double smaller = std::min(r.P, r.Q);
+    const num_detail::TGammaTails t = num_detail::FTails(r.X, r.Df1, r.Df2);
+    EXPECT_NEAR_REL(SmallerTail(t), smaller, 1e-9) << r.Df1 << " " << r.Df2 << " " << r.X;
+    EXPECT_NEAR(FDistriIntegral(r.X, r.Df1, r.Df2), r.P, 1e-9 * smaller + 0x1p-53) << r.Df1 << " " << r.Df2 << " " << r.X;
+  }
+  const int all = static_cast<int>(std::size(test::FSwitchRefs));
+  EXPECT_TRUE(converged > 0 && converged < all) << "the references lie on both sides of the switch";
+}
+
 // P rises and Q falls across the body and next to the point where the fraction changes sides.
 TEST(StatisLargeDf, FTailsAreMonotone) {
-  const std::pair<int, int> pairs[] = {{20000, 20000}, {1000000, 1000000}, {10000000, 10000000}, {20000, 1000000}, {1000000, 20000}};
+  const std::pair<int, int> pairs[] = {{20000, 20000}, {1000000, 1000000}, {10000000, 10000000}, {20000, 1000000}, {1000000, 20000},
+                                       {4000, 10000000}, {10008, 10007998}};
   for (const auto& pair : pairs) {
     const int df1 = pair.first, df2 = pair.second;  // named, not bound: a lambda takes them
     const double a = df1 / 2.0, b = df2 / 2.0, mean = a / (a + b), sd = std::sqrt(a * b / (a + b) / (a + b) / (a + b + 1));
@@ -424,7 +443,8 @@ TEST(StatisLargeDf, FTailsAreMonotone) {
 }
 
 TEST(StatisLargeDf, FQuantilesHitTheSmallerTail) {
-  for (const auto& [df1, df2] : {std::pair{20000, 20000}, std::pair{1000000, 1000000}, std::pair{100000, 10000000}})
+  for (const auto& [df1, df2] : {std::pair{20000, 20000}, std::pair{1000000, 1000000}, std::pair{100000, 10000000},
+                                 std::pair{10008, 10007998}, std::pair{1000000, 9000}, std::pair{4000, 10000000}})
     for (double p : {1e-300, 1e-10, 0.3, 0.5, 0.9, 1 - 1e-12}) {
       const num_detail::TGammaTails t = num_detail::FTails(FDistriQuantile(p, df1, df2), df1, df2);
       EXPECT_NEAR_REL(p <= 0.5 ? static_cast<double>(t.P) : static_cast<double>(t.Q), p <= 0.5 ? p : 1 - p, 1e-8)
@@ -436,11 +456,9 @@ TEST(StatisLargeDf, FQuantilesHitTheSmallerTail) {
 // The searches stopped once the tail missed by less than 1e-9 relative, which next to p = 1/2 leaves x
 // itself poor: tDistriQuantile(0.499, 500) was -0.00250788331 for -0.00250788454 (4.9e-7 relative).
 
-/// How far from the exact quantile X a result may lie: t 1e-10 relative or 1e-13, whichever is larger;
-/// chi-squared and F 1e-9 relative.
-double XTolerance(const TQuantileRef& r) {
-  return r.Family == 't' ? std::max(1e-10 * std::fabs(r.X), 1e-13) : 1e-9 * std::fabs(r.X);
-}
+/// How far from the exact quantile X a result may lie: t 1e-10 relative, chi-squared and F 1e-9. (A
+/// floor of 1e-13 for t left tDistriQuantile(0.5 + 1e-15, 1) at 2.50e-15 for 3.14e-15.)
+double XTolerance(const TQuantileRef& r) { return (r.Family == 't' ? 1e-10 : 1e-9) * std::fabs(r.X); }
 
 TEST(StatisQuantiles, NextToTheMedianXHoldsItsTolerance) {
   for (const TQuantileRef& r : MedianQuantileRefs) {
@@ -449,6 +467,16 @@ TEST(StatisQuantiles, NextToTheMedianXHoldsItsTolerance) {
                                                   << r.Df2 << ") at p = " << r.P << ": " << y << " for " << r.X;
     EXPECT_TRUE(HitsTail(r, y));
   }
+}
+
+// [SECTION] t far out
+// z = df / (df + t^2), rounded to a double, fell below the normal doubles beyond |t| = 6.7e153 with
+// one degree of freedom: tDistriIntegral(-1e200, 1) was 0 for 3.18e-201, (-1e159, 1) 6e-7 relative
+// off, and tDistriQuantile(1e-300, 1) -6.36e161 for -3.18e299 (among MedianQuantileRefs).
+
+TEST(StatisFarOut, StudentTailsHoldTheirReferences) {
+  for (const test::TStudentTailRef& r : test::StudentTailRefs)
+    EXPECT_NEAR_REL(tDistriIntegral(r.T, r.Df), r.P, 1e-9) << r.Df << " " << r.T;
 }
 
 // [SECTION] Mann-Whitney U distribution

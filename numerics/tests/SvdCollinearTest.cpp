@@ -1,6 +1,7 @@
 // Qelta_math2: the singular value decomposition on nearly collinear tall designs (polynomials over
-// readings far from the origin) and on matrices with subnormal cells. References: exact rational
-// fits and a 100-digit singular value (SvdCollinearRefs.py); the plain Golub-Reinsch kernel on the
+// readings far from the origin) and on matrices with subnormal cells or cells near the largest
+// double. References: exact rational fits and a 100-digit singular value (SvdCollinearRefs.py),
+// closed forms for the matrices near the largest double; the plain Golub-Reinsch kernel on the
 // whole design is the twin the tall path is held against.
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Assertions.h"
 #include "LinalgTestKit.h"
 #include "Qelta_linalg_internal.h"
 #include "Qelta_math2.h"
@@ -28,22 +30,29 @@ struct TPoints {
   std::vector<double> X, Y;
 };
 
-TPoints CollinearPoints(int n) {
-  uint64_t state = static_cast<uint64_t>(n);
-  const auto uniform = [&] {
-    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+/// SplitMix64: uniform doubles in [0, 1) and noise of deviation 1 (the centred sum of four uniforms).
+struct TSplitMix {
+  uint64_t State;
+  double Uniform() {
+    uint64_t z = (State += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return static_cast<double>((z ^ (z >> 31)) >> 11) * 0x1p-53;
-  };
+  }
+  double Noise() {
+    const double u1 = Uniform(), u2 = Uniform(), u3 = Uniform(), u4 = Uniform();
+    return (u1 + u2 + u3 + u4 - 2) * 1.7320508075688772;
+  }
+};
+
+TPoints CollinearPoints(int n) {
+  TSplitMix random{static_cast<uint64_t>(n)};
   TPoints p;
   p.X.reserve(static_cast<std::size_t>(n)), p.Y.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
-    const double x = 1000 + uniform(), t = 2 * (x - 1000.5);
-    const double u1 = uniform(), u2 = uniform(), u3 = uniform(), u4 = uniform();
-    const double noise = (u1 + u2 + u3 + u4 - 2) * 1.7320508075688772;
+    const double x = 1000 + random.Uniform(), t = 2 * (x - 1000.5);
     p.X.push_back(x);
-    p.Y.push_back(0.5 - 1.25 * t + 2 * t * t + 0.01 * noise);
+    p.Y.push_back(0.5 - 1.25 * t + 2 * t * t + 0.01 * random.Noise());
   }
   return p;
 }
@@ -87,8 +96,9 @@ double FitError(const TPoints& p, const std::vector<double>& P, const test::TCol
 }
 
 // The SVD through the public routine, with the checks every finite input must pass: true, finite
-// factors, U diag(W) V^T = A and orthonormal V and U (its columns of non-zero values).
-void ExpectSoundSvd(const TBlock& a, const char* name) {
+// factors, U diag(W) V^T = A and orthonormal V and U (its columns of non-zero values). W into
+// *wOut when given.
+void ExpectSoundSvd(const TBlock& a, const char* name, std::vector<double>* wOut = nullptr) {
   TMatrix ma(nullptr), mv(nullptr);
   TVector mw(nullptr);
   test::ToMatrix(a, ma);
@@ -101,6 +111,7 @@ void ExpectSoundSvd(const TBlock& a, const char* name) {
   const auto finite = [](const std::vector<double>& cells) {
     return std::all_of(cells.begin(), cells.end(), [](double c) { return std::isfinite(c); });
   };
+  if (wOut != nullptr) *wOut = w;
   ASSERT_TRUE(finite(u.A) && finite(v.A) && finite(w)) << name;
   double amax = 0, rec = 0, orth = 0;
   for (double c : a.A) amax = std::max(amax, std::fabs(c));
@@ -227,6 +238,107 @@ TEST(SvdSubnormal, PolyFitOfTinyAbscissaeIsFinite) {
     EXPECT_TRUE(singular) << n;
     EXPECT_NEAR(P[0], 1.0, 1e-14) << n;
     for (double c : P) EXPECT_TRUE(std::isfinite(c)) << n;
+  }
+}
+
+// Subnormal cells make results beyond the doubles: the pseudo-inverse of [1e-313] is 1e313, the
+// least-squares solution of [4e-320] x = 1 is 2.5e319. Both answered True with infinite cells.
+TEST(SvdSubnormal, ResultsBeyondTheDoublesAnswerFalse) {
+  for (const TBlock& cells : {TBlock{1, 1, {1e-313}}, TBlock{1, 1, {4e-320}}, TBlock{2, 2, {1e-313, 0, 0, 2e-313}}}) {
+    TMatrix a(nullptr), pinv(nullptr);
+    test::ToMatrix(cells, a);
+    EXPECT_FALSE(PseudoInverse(&a, &pinv, 0)) << cells.A[0];
+    TVector b(nullptr), x(nullptr);
+    b.Resize(cells.M), x.Resize(cells.N);
+    for (int r = 1; r <= cells.M; ++r) b.SetVal(r, 1);
+    x.SetVal(1, 7);
+    bool singular = true;
+    EXPECT_FALSE(SvdLeastSquares(&a, &b, &x, singular, nullptr)) << cells.A[0];
+    EXPECT_EQ(x.GetVal(1), 7.0) << "X is left as it was";
+  }
+}
+
+// Cells near the largest double: the scale of a column (the sum of its magnitudes) overflowed when
+// the Householder vector was multiplied back by it, and the decomposition answered True with
+// infinite or NaN factors: U = [-Inf; -0.7071] for [1e308; 1e308], U = -Inf for [1.7e308], 12 NaN
+// cells of V and w = 2.6e269 for 1.6e308 for the 4 x 4 of 4e307, 12 non-finite cells for 3000 x 12
+// noise with one cell 1e308. Largest singular values: c sqrt(m n) for an m x n matrix of c's (the
+// doubles nearest sqrt(2) 1e308 and 4 4e307); the cell itself, to 1e-600 relative, for one cell
+// that far above the rest. The others (0, or about 55 for the noise) lie below 1e-12 of it.
+TEST(SvdHuge, CellsNearTheLargestDoubleGiveFiniteFactors) {
+  TBlock noise = test::Block(3000, 12);
+  TSplitMix random{3000};
+  for (double& c : noise.A) c = random.Noise();
+  noise(1234, 5) = 1e308;
+  const struct {
+    const char* name;
+    TBlock a;
+    double wmax;
+  } cases[] = {{"[1e308; 1e308]", {2, 1, {1e308, 1e308}}, 1.4142135623730951e308},
+               {"[1.7e308]", {1, 1, {1.7e308}}, 1.7e308},
+               {"4 x 4 of 4e307", {4, 4, std::vector<double>(16, 4e307)}, 1.6e308},
+               {"3000 x 12 noise with one cell 1e308", noise, 1e308}};
+  for (const auto& c : cases) {
+    std::vector<double> w;
+    ExpectSoundSvd(c.a, c.name, &w);
+    ASSERT_EQ(w.size(), static_cast<std::size_t>(c.a.N)) << c.name;
+    const std::vector<double> falling = test::Falling(w, w.size());
+    EXPECT_NEAR_REL(falling[0], c.wmax, 1e-12) << c.name;
+    for (std::size_t i = 1; i < falling.size(); ++i) EXPECT_LE(falling[i], 1e-12 * c.wmax) << c.name << " " << i;
+    TMatrix a(nullptr);
+    test::ToMatrix(c.a, a);
+    EXPECT_NEAR_REL(a.Norm(ntSpectral), c.wmax, 1e-12) << c.name;
+  }
+}
+
+// A singular value beyond the largest double: the 2 x 2 of 1e308 has 2e308 and 0. W holds +Inf and
+// 0; U and V stay finite, their first columns +-(1, 1) / sqrt 2 with the same sign.
+TEST(SvdHuge, ValueBeyondTheDoublesIsInfiniteWithFiniteFactors) {
+  TMatrix a(nullptr), v(nullptr);
+  TVector w(nullptr);
+  test::ToMatrix({2, 2, std::vector<double>(4, 1e308)}, a);
+  v.Resize(2, 2), w.Resize(2);
+  ASSERT_TRUE(SvdDecompose(&a, &v, &w));
+  const int big = w.GetVal(1) > w.GetVal(2) ? 1 : 2;
+  EXPECT_EQ(w.GetVal(big), HUGE_VAL);
+  EXPECT_LE(w.GetVal(3 - big), 2e296);  // 1e-12 of 2e308
+  const TBlock u = test::FromMatrix(a), vb = test::FromMatrix(v);
+  for (double cell : u.A) EXPECT_TRUE(std::isfinite(cell));
+  for (double cell : vb.A) EXPECT_TRUE(std::isfinite(cell));
+  for (int r = 0; r < 2; ++r) {
+    EXPECT_NEAR(std::fabs(u(r, big - 1)), std::sqrt(0.5), 1e-15);
+    EXPECT_NEAR(u(r, big - 1) * vb(r, big - 1), 0.5, 1e-15);
+  }
+}
+
+// The solvers on the same matrices: PseudoInverse of [1e308; 1e308] answered True with a NaN, and
+// the least-squares solution of the 2 x 2 of 1e308 came back 0 (its value of +Inf made every other
+// one negligible). Exact: the pseudo-inverse of an m x n matrix of c's is the n x m matrix of
+// 1 / (c m n), the minimum-norm solution of [c c; c c] x = (1, 1) is x = (1, 1) / (2 c).
+TEST(SvdHuge, PseudoInverseAndLeastSquaresFollow) {
+  const struct {
+    TBlock a;
+    double cell;
+  } cases[] = {{{2, 1, {1e308, 1e308}}, 0.5 / 1e308}, {{1, 1, {1.7e308}}, 1 / 1.7e308}, {{2, 2, std::vector<double>(4, 1e308)}, 0.25 / 1e308}};
+  for (const auto& c : cases) {
+    TMatrix a(nullptr), pinv(nullptr);
+    test::ToMatrix(c.a, a);
+    ASSERT_TRUE(PseudoInverse(&a, &pinv, 0)) << c.a.M << " x " << c.a.N;
+    const TBlock p = test::FromMatrix(pinv);
+    ASSERT_EQ(p.M, c.a.N);
+    for (double cell : p.A) EXPECT_NEAR_REL(cell, c.cell, 1e-12) << c.a.M << " x " << c.a.N;
+  }
+  TMatrix a(nullptr);
+  TVector b(nullptr), x(nullptr), sd(nullptr);
+  test::ToMatrix({2, 2, std::vector<double>(4, 1e308)}, a);
+  b.Resize(2), x.Resize(2), sd.Resize(2);
+  b.SetVal(1, 1), b.SetVal(2, 1);
+  bool singular = false;
+  ASSERT_TRUE(SvdLeastSquares(&a, &b, &x, singular, &sd));
+  EXPECT_TRUE(singular);
+  for (int j = 1; j <= 2; ++j) {
+    EXPECT_NEAR_REL(x.GetVal(j), 0.5 / 1e308, 1e-12) << j;
+    EXPECT_NEAR_REL(sd.GetVal(j), std::sqrt(0.5) / 2 / 1e308, 1e-12) << j;
   }
 }
 

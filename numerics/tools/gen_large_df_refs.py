@@ -15,6 +15,15 @@ their halves), at the same kind of points on the scale of z = df1 x / (df1 x + d
 the mean: in the tails by the beta series below, next to the mean (where the series would take minutes) by
 the integral of the beta density with break points around the mode, in which two quadrature rules agree.
 
+FSwitchRefs: both tails of F on either side of the switch to the fraction run to convergence (pairs
+whose FScale lies just below and above 2100, those with a b / (a + b) just below 5000 that missed 1e-9
+before, and small degrees of freedom against 10^7), next to the point (a + 1) / (a + b + 2) where the
+fraction changes sides and across the body; by f_tails, or by mpmath's betainc, each side on its own,
+where a half is 50 or less (the beta density is not smooth at 0 there for the quadrature).
+
+StudentTailRefs: P(T <= t) far out, where z = v / (v + t^2) falls below the normal doubles (one and two
+degrees of freedom): I_z(v/2, 1/2) / 2 by the series below.
+
 MedianQuantileRefs: quantiles next to p = 1/2 of t (1 to 10^6 degrees of freedom), chi-squared (1 to 10^7)
 and F (up to 10^4 each), and single calls. Same layout as StatQuantileRefs.h: X the exact quantile of the
 double P for the smaller tail (P below 1/2, else 1 - P exactly), Rate = density(X) / tail(X). The incomplete
@@ -53,11 +62,22 @@ F_BODY = [-3, -1, -0.1, 0, 0.1, 1, 3]  # z = mean + k sd (x = 1 when df1 = df2: 
 F_TAILS = CHI2_TAILS[1:]  # the leading term alone does not find 1e-2
 F_SINGLE = [(10**6, 10**6, 1.001)]
 
+F_SWITCH_PAIRS = [(10008, 10007998), (10007998, 10008), (10000, 10**6), (10100, 10**6), (9000, 10**6), (10**6, 9000),
+                  (10998, 109978), (4000, 10**7), (4400, 10**7), (10**7, 4000), (10**7, 4400), (6800, 27200),
+                  (7000, 28000), (19000, 19000), (20000, 20000), (1, 10**7), (10**7, 1), (30, 10**7), (100, 10**6)]
+F_SWITCH_TURN = [-3, -1, 0, 1, 3]  # z = turn + k sd / 1000
+F_SWITCH_BODY = [-4, -2, -0.5, 0.5, 2, 4]  # z = mean + k sd
+F_SWITCH_SINGLE = [(10008, 10007998, 1.0001996402478337), (10000, 10**6, 1.0001979996040009)]  # 5.8e-9, 4.5e-9 off
+
+T_TAILS = [(1, -1e10), (1, -6.7e153), (1, -1e159), (1, -1e200), (1, -1e300), (1, -1.7976931348623157e308),
+           (2, -1e155)]
+
 MEDIAN_P = [0.45, 0.499, 0.5 - 1e-7, 0.5, 0.5 + 1e-7, 0.501, 0.55]
 MEDIAN_T = [1, 2, 5, 30, 500, 10**4, 10**6]
 MEDIAN_CHI2 = [1, 10, 1000, 10**5, 10**7]
 MEDIAN_F = [(1, 1), (5, 10), (30, 30), (1000, 1000), (10**4, 10**4)]
-SINGLE = [("c", 10**5, 0, 0.51), ("c", 10**6, 0, 0.5), ("t", 500, 0, 0.499)]
+SINGLE = [("c", 10**5, 0, 0.51), ("c", 10**6, 0, 0.5), ("t", 500, 0, 0.499), ("t", 1, 0, 0.5 + 1e-15),
+          ("t", 1, 0, 0.5 - 1e-15), ("t", 1000, 0, 0.5 + 1e-15), ("t", 1, 0, 1e-300), ("t", 1, 0, 1e-308)]
 
 
 def fail(message):
@@ -296,6 +316,29 @@ def f_tails(d1, d2, x):
     return (tail, 1 - tail) if lower else (1 - tail, tail)
 
 
+def f_tails_any(d1, d2, x):
+    """f_tails, or mpmath's betainc of each side where a half is 50 or less (checked to sum to 1)."""
+    if min(d1, d2) > 100:
+        return f_tails(d1, d2, x)
+    a, b, x = mp.mpf(d1) / 2, mp.mpf(d2) / 2, mp.mpf(x)
+    z, w = d1 * x / (d1 * x + d2), d2 / (d1 * x + d2)
+    p, q = mp.betainc(a, b, 0, z, regularized=True), mp.betainc(b, a, 0, w, regularized=True)
+    if abs(p + q - 1) > mp.mpf(10) ** -30:
+        fail(f"betainc of F({d1}, {d2}) at {x}: the tails do not add up")
+    return p, q
+
+
+def f_switch_points():
+    """(df1, df2, x) of every case next to the switch, x to 12 digits."""
+    for d1, d2 in F_SWITCH_PAIRS:
+        a, b = d1 / 2, d2 / 2
+        mean, sd, turn = a / (a + b), math.sqrt(a * b / ((a + b) ** 2 * (a + b + 1))), (a + 1) / (a + b + 2)
+        zs = [turn + k * sd / 1000 for k in F_SWITCH_TURN] + [mean + k * sd for k in F_SWITCH_BODY]
+        points = {float(f"{z * d2 / ((1 - z) * d1):.12g}") for z in zs if 0 < z < 1}
+        yield from ((d1, d2, x) for x in sorted(points))
+    yield from F_SWITCH_SINGLE
+
+
 def f_tail_point(d1, d2, target, upper):
     """x where ln(z^a w^b / (a B(a, b))), about ln of the smaller tail, is ln target, rounded to 10 digits."""
     a, b = d1 / 2, d2 / 2
@@ -329,6 +372,8 @@ PREAMBLE = """\
 //
 // Chi2TailRefs: both tails of chi-squared with Df degrees of freedom at X, each of its own side.
 // FTailRefs: both tails of F with Df1 and Df2 degrees of freedom at X, each of its own side.
+// FSwitchRefs: the same next to the switch of F to the fraction run to convergence.
+// StudentTailRefs: the lower tail P of t with Df degrees of freedom at T, far out.
 // MedianQuantileRefs: quantiles next to the median and single calls, laid out as QuantileRefs.
 #pragma once
 
@@ -346,6 +391,11 @@ struct TFTailRef {
   double X, P, Q;  ///< P(F <= x), P(F > x)
 };
 
+struct TStudentTailRef {
+  int Df;
+  double T, P;  ///< P(T <= t)
+};
+
 // clang-format off
 inline constexpr TChi2TailRef Chi2TailRefs[] = {
 """
@@ -360,6 +410,13 @@ def generate():
     for d1, d2, x in f_points():
         p, q = f_tails(d1, d2, x)
         out.append(f"    {{{d1}, {d2}, {x!r}, {mp.nstr(p, 21, strip_zeros=False)}, {mp.nstr(q, 21, strip_zeros=False)}}},\n")
+    out.append("};\n\ninline constexpr TFTailRef FSwitchRefs[] = {\n")
+    for d1, d2, x in f_switch_points():
+        p, q = f_tails_any(d1, d2, x)
+        out.append(f"    {{{d1}, {d2}, {x!r}, {mp.nstr(p, 21, strip_zeros=False)}, {mp.nstr(q, 21, strip_zeros=False)}}},\n")
+    out.append("};\n\ninline constexpr TStudentTailRef StudentTailRefs[] = {\n")
+    for v, t in T_TAILS:
+        out.append(f"    {{{v}, {t!r}, {mp.nstr(t_lower(mp.mpf(t), v, 0), 21, strip_zeros=False)}}},\n")
     out.append("};\n\ninline constexpr TQuantileRef MedianQuantileRefs[] = {\n")
     cases = [("t", v, 0, p) for v in MEDIAN_T for p in MEDIAN_P]
     cases += [("c", k, 0, p) for k in MEDIAN_CHI2 for p in MEDIAN_P]

@@ -190,8 +190,9 @@ int Tokenize(const String& s, const String& Separator, TOpenStringArray& Parts);
 int Tokenize(const String& s, Char Separator, TOpenStringArray& Parts);
 /// One line from Pos on, characters below 32 dropped; the line ends (terminator consumed) at
 /// EOLMode 0 a LF, 1 a CR, 2 either, 3 a CR directly after a LF, 4 a LF directly after a CR, any
-/// other mode at the end of the text. EndOfText is set only when no text is left at Pos: the call
-/// after the last line answers "" with EndOfText true.
+/// other mode at the end of the text. EndOfText is true once Pos has passed the end of the text: the
+/// last line comes with it, whether a line end closes it or not ("ab" and "ab\n" both give the one line
+/// "ab"), and a call with nothing left answers "" with it.
 String ReadLnString(const String& s, int& Pos, bool& EndOfText, int EOLMode);
 
 // --- quoted names, parameters, uuencoding, line coordinates -----------------------------------

@@ -272,7 +272,8 @@ using TRegExp = std::array<TGrepToken, GrepMaxTokens>;
 /// negated sets "[^0-9]", the anchors '^' and '$', and '*', '+', '?' after a character, a '.', a set or
 /// a group "(ab)"), and matched against a text. There is no alternation and no nesting: parentheses
 /// only group literal characters into one string that a repetition can follow. A backslash takes the
-/// next character literally; "\#hh" (two hexadecimal digits) stands for the character of code hh.
+/// next character literally; "\#hh" (two hexadecimal digits) stands for the character of code hh. An
+/// expression that ends inside a set or a group is taken as it stands (a negated set is inverted by its ']').
 /// How: a state machine compiles the expression; a backtracking matcher tries each start position from
 /// SearchStartPos, and repetitions try the rest after the fewest occurrences first, so ".*" is lazy
 /// except as the last token (which takes as much as it can). A failure of a (token, position) pair is

@@ -43,7 +43,7 @@ TEST_F(TGrepFixture, CompilationErrorsCarryTheirCodes) {
       {u"[a^]", 5}, {u"]", 6}, {u"[-a]", 7}, {u"a)", 8}, {u"^*", 9},
       {u"a**", 9},    // a repetition of a repetition
       {u"[ab]*+", 9},
-      {u"()*", 9},    // an empty group repeated would stand for any character
+      {u"()*", 9}, {u"()+", 9}, {u"a()?", 9},  // an empty group repeated would stand for any character
       {u"[0-9]-", 7}, // a minus right after a set
       {u"abc", 0},
   };

@@ -83,6 +83,27 @@ TEST(WriteStringStream, WritesTheLowEightBitsOfEachCharacterWithoutTerminator) {
   EXPECT_EQ(big.Size(), 10000);
 }
 
+// Stream text is one byte per code (writers keep the low 8 bits) where text files are Windows-1252; a UTF-8
+// byte-order mark is three characters to both.
+TEST(StreamText, ByteForCodeWhereTextFilesAreWindows1252) {
+  TMemoryStream s;
+  WriteStringStream(s, u"\u20ac\u00e9");
+  EXPECT_EQ(Bytes(s), "\xac\xe9");
+  const std::string bytes = "\xef\xbb\xbf\x80\r\n";
+  auto m = Mem(bytes);
+  bool end = false;
+  EXPECT_EQ(ReadLnStream(*m, end, 0), u"\u00ef\u00bb\u00bf\u0080");
+  TempDir dir;
+  dir.Put("t.txt", bytes);
+  TextFile f;
+  AssignFile(f, dir / "t.txt");
+  Reset(f);
+  String line;
+  ReadLn(f, line);
+  EXPECT_EQ(line, u"\u00ef\u00bb\u00bf\u20ac");
+  CloseFile(f);
+}
+
 // [raw numbers]
 
 TEST(ExtendedInStream, WritesTheTenByteImageAndReadsItBack) {

@@ -115,6 +115,9 @@ TEST(strffForcePlus, KeepsALoneZeroDigit) {
   // A leading '0' that no digit follows was replaced by the '+', so zero came out as "+".
   EXPECT_EQ(strffForcePlus(0, 1, 0), u"+0");
   EXPECT_EQ(strffForcePlus(0.4, -1, 0), u"+0");
+  EXPECT_EQ(strffForcePlus(0.4999, 1, 0), u"+0");
+  EXPECT_EQ(strffForcePlus(-0.0, 1, 0), u"+0");
+  EXPECT_EQ(strffForcePlus(0.5, 1, 0), u"+1");
 }
 
 TEST(FormatData, FixedInsideTheModesRangeElseExponent) {

@@ -775,6 +775,10 @@ TEST(StreamsThatCannotSeekBack, EachReaderLeavesTheRestToTheNext) {
   const Case cases[] = {
       {"ReadLnStream", "one\r\ntwo", [](TStream& s) { bool end = false; return ReadLnStream(s, end, 4); }, u"one", u"two", nullptr},
       {"FindInStream", "ab;cd", [](TStream& s) { return IntToStr(FindInStream(s, ';')); }, u"1", u"cd", nullptr},
+      {"ReadLnStream over a long run", std::string(100000, 'a') + "\nb",
+       [](TStream& s) { bool end = false; return IntToStr(Length(ReadLnStream(s, end, 0))); }, u"100000", u"b", nullptr},
+      {"FindInStream over a long run", std::string(100000, 'a') + ";;", [](TStream& s) { return IntToStr(FindInStream(s, ';')); },
+       u"1", u";", nullptr},
       {"ReadNextTagInStream", "<a x=\"1\">b</a>tail",
        [&](TStream& s) {
          const int tag = ReadNextTagInStream(s, {u"a"}, attributes, content);

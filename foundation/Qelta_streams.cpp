@@ -2,7 +2,9 @@
 
 // Notes on the routines:
 // - Bytes are read through a small block reader that gives unread bytes back (by a seek) when a routine
-//   ends, so the stream stands exactly behind the last byte consumed, as with byte-by-byte reading.
+//   ends, so the stream stands exactly behind the last byte consumed, as with byte-by-byte reading. Only
+//   memory streams and regular files are read in blocks: a pipe's or a host's stream may not seek back
+//   (and says so only by failing), so it is read one byte at a time.
 // - The tag readers look for '<' and '>' in whole blocks (a stream's, or the text file's own buffer, of which
 //   they consume only what they use) and widen the bytes between at once. Character by character, their
 //   plain twin, stays for the tests, which compare the two (the direct paths off); so does the attribute
@@ -11,8 +13,8 @@
 //   (ScanXMLAttributeSpansLike): a pair whose characters up to its opening quote are the same is read in
 //   place; the tests compare its spans with those of the plain scan.
 // Deliberate deviations from the routines as first written (each fixed a fault):
-// - ScanStreamFPNum steps back only when the scan ended on a byte it read; at the end of the stream
-//   there is nothing to give back (stepping back re-read the last byte of the stream).
+// - StreamAsString and ReadStreamUntil read until a read returns no byte: a pipe or a socket may answer a
+//   short block before its end.
 // - A tag whose name begins with '?' or '!' (declaration, comment) reads no content; it used to swallow
 //   the rest of the input looking for "</?xml>". A comment "<!-- ... -->" ends at "-->".
 // - The end-tag search compares only the tail of the content after each '>', so reading is linear in
@@ -81,23 +83,27 @@ void AppendWindows1252(String& out, const uint8_t* bytes, std::size_t n) {
   AnsiToChars({reinterpret_cast<const char*>(bytes), n}, out.data() + old);
 }
 
-// Block reader over a stream; gives the unread rest of its block back when it goes out of scope. A plain
-// memory stream's bytes are read where they lie, the rest of the stream as one block (no copy), unless the
-// direct paths are off (the plain twin reads it as any stream).
+// True for the streams that can seek back to any byte they gave out: memory streams and files whose handle is
+// a regular file. Any other (a pipe, a socket, a terminal, a host's stream) may not, and no trial seek tells:
+// a file stream seeks inside its own read-ahead whatever its handle is.
+bool CanSeekBack(TStream& stream) {
+  if (dynamic_cast<TMemoryStream*>(&stream) != nullptr) return true;
+  auto* file = dynamic_cast<TFileStream*>(&stream);
+  return file != nullptr && file->IsRegularFile();
+}
+
+// Byte reader over a stream. From a stream that can seek back it takes blocks and GiveBack hands the unread
+// rest back by a seek; from any other it takes one byte per Read, so that it never holds a byte it cannot
+// give back. A plain memory stream's bytes are read where they lie, the rest of the stream as one block (no
+// copy), unless the direct paths are off (the plain twin reads it as any stream). Nothing is done at
+// destruction: an exception of the stream reaches the caller and leaves the stream where the reading got to.
 class TByteReader {
  public:
   explicit TByteReader(TStream& stream)
       : FStream(stream),
         FMemory(platform_detail::DirectPaths() && typeid(stream) == typeid(TMemoryStream) ? static_cast<TMemoryStream*>(&stream)
-                                                                                          : nullptr) {}
-  ~TByteReader() {
-    if (FPos < FLen) {
-      try {
-        FStream.Seek(-static_cast<int64_t>(FLen - FPos), soFromCurrent);
-      } catch (const EStreamError&) {  // a stream that cannot seek keeps the block consumed
-      }
-    }
-  }
+                                                                                          : nullptr),
+        FChunk(FMemory != nullptr || CanSeekBack(stream) ? static_cast<int64_t>(kBlock) : 1) {}
   TByteReader(const TByteReader&) = delete;
   TByteReader& operator=(const TByteReader&) = delete;
 
@@ -106,7 +112,7 @@ class TByteReader {
     if (FPos == FLen && !Refill()) return -1;
     return FData[FPos++];
   }
-  /// Gives back the byte the last Get answered.
+  /// Gives back the byte the last Get answered, also when that Get found the end (then the last byte read).
   void Unget() {
     if (FPos > 0) --FPos;
   }
@@ -119,32 +125,55 @@ class TByteReader {
   }
   /// The bytes at hand, refilled when used up; empty at the end.
   std::span<const uint8_t> Span() {
-    if (FPos == FLen) Refill();
+    if (FPos == FLen && !Refill()) return {};
     return {FData + FPos, FLen - FPos};
   }
   void Consume(std::size_t n) { FPos += n; }
   static void Append(String& out, const uint8_t* bytes, std::size_t n) { AppendLatin1(out, bytes, n); }
+  /// True once a read returned no byte.
+  bool Ended() const { return FEnded; }
+  /// Leaves the stream just behind the last byte used (where it can seek back; a byte read one at a time
+  /// and not used is dropped). Each routine calls it when it is done.
+  void GiveBack() {
+    if (FMemory != nullptr) {
+      if (FTaken) FMemory->SetPosition(FMemoryStart + static_cast<int64_t>(FPos));
+    } else if (FPos < FLen && FChunk > 1) FStream.Seek(-static_cast<int64_t>(FLen - FPos), soFromCurrent);
+    FLen = FPos;
+  }
 
  private:
+  // A read that returns no byte keeps the block before, so that Unget can step back into it.
   bool Refill() {
-    FPos = 0;
-    if (FMemory) {
-      const int64_t at = FMemory->Position(), rest = std::max<int64_t>(0, FMemory->Size() - at);
-      FData = FMemory->Memory() + std::min(at, FMemory->Size());
-      FLen = static_cast<std::size_t>(rest);
-      FMemory->Seek(rest, soFromCurrent);
-    } else {
-      FData = FBuf;
-      FLen = static_cast<std::size_t>(std::max<int64_t>(0, FStream.Read(FBuf, kBlock)));
+    if (FMemory != nullptr) {
+      if (FTaken) return End();
+      FTaken = true;
+      FMemoryStart = FMemory->Position();
+      const int64_t size = FMemory->Size();
+      FData = FMemory->Memory() + std::min(FMemoryStart, size);
+      FPos = 0;
+      FLen = static_cast<std::size_t>(std::max<int64_t>(0, size - FMemoryStart));
+      return FLen > 0 || End();
     }
-    return FLen > 0;
+    const int64_t n = FStream.Read(FBuf, FChunk);
+    if (n <= 0) return End();
+    FData = FBuf;
+    FPos = 0;
+    FLen = static_cast<std::size_t>(n);
+    return true;
+  }
+  bool End() {
+    FEnded = true;
+    return false;
   }
 
   TStream& FStream;
   TMemoryStream* FMemory;  ///< the stream when it is a plain memory stream
+  int64_t FChunk;          ///< bytes asked of each Read
   const uint8_t* FData = nullptr;
   uint8_t FBuf[kBlock];
   std::size_t FPos = 0, FLen = 0;
+  int64_t FMemoryStart = 0;  ///< the memory stream's position when its bytes were taken
+  bool FTaken = false, FEnded = false;
 };
 
 // Characters of a text file open for reading, taken from its buffer: it consumes only what it uses.
@@ -259,6 +288,23 @@ bool LineEnds(int mode, int b, int previous) {
     case 4: return b == 10 && previous == 13;
     default: return false;
   }
+}
+
+// One line by mode into line (cleared first); end is true when a read returned no byte. Answers whether a
+// byte was read.
+bool ReadLineFrom(TByteReader& in, int mode, String& line, bool& end) {
+  line.clear();
+  end = false;
+  int previous = -1;
+  for (int b = in.Get();; previous = b, b = in.Get()) {
+    if (b < 0) {
+      end = true;
+      break;
+    }
+    if (b >= 32 || b == 9) line.push_back(static_cast<Char>(b));
+    else if (LineEnds(mode, b, previous)) break;
+  }
+  return end ? previous >= 0 : true;
 }
 
 // [SECTION] tag reading
@@ -439,16 +485,10 @@ void WriteLongintToStream(TStream& stream, int32_t value) {
 // [SECTION] readers
 
 String ReadLnStream(TStream& stream, bool& endOfStream, int mode) {
-  endOfStream = false;
   TByteReader in(stream);
   String line;
-  for (int previous = -1;;) {
-    const int b = in.Get();
-    if (b < 0) { endOfStream = true; break; }
-    if (b >= 32 || b == 9) line.push_back(static_cast<Char>(b));
-    else if (LineEnds(mode, b, previous)) break;
-    previous = b;
-  }
+  ReadLineFrom(in, mode, line, endOfStream);
+  in.GiveBack();
   return line;
 }
 
@@ -478,29 +518,30 @@ int32_t ReadLongintFromStream(TStream& stream, bool& error) {
 
 bool FindInStream(TStream& stream, uint8_t b) {
   TByteReader in(stream);
-  for (int c = in.Get(); c >= 0; c = in.Get())
-    if (c == b) return true;
-  return false;
+  const bool found = SkipPast(in, b);
+  in.GiveBack();
+  return found;
 }
 
 String StreamAsString(TStream& stream) {
   String text;
   uint8_t block[256];
-  for (int64_t n = 256; n == 256;) {
-    n = stream.Read(block, 256);
-    text += CharsOf(block, static_cast<std::size_t>(std::max<int64_t>(n, 0)));
-  }
+  for (int64_t n = stream.Read(block, 256); n > 0; n = stream.Read(block, 256))
+    text += CharsOf(block, static_cast<std::size_t>(n));
   return text;
 }
 
+// Blocks of 256 bytes where the stream can seek back to just behind the key; from any other stream one byte
+// per read, so that the read ends there.
 String ReadStreamUntil(TStream& stream, const String& key, int& errorCode) {
   errorCode = -1;
-  const int64_t start = stream.Position();
+  const bool blocks = CanSeekBack(stream);
+  const int64_t chunk = blocks ? 256 : 1;
+  const int64_t start = blocks ? stream.Position() : 0;
   const String lowerKey = LowerCase(key);
   String text, lower;
   uint8_t block[256];
-  for (int64_t n = 256; n == 256;) {
-    n = std::max<int64_t>(stream.Read(block, 256), 0);
+  for (int64_t n = stream.Read(block, chunk); n > 0; n = stream.Read(block, chunk)) {
     const std::size_t old = text.size();
     for (int64_t k = 0; k < n; ++k) {
       text.push_back(block[k]);
@@ -510,7 +551,7 @@ String ReadStreamUntil(TStream& stream, const String& key, int& errorCode) {
     const std::size_t at = key.empty() ? String::npos : lower.find(lowerKey, from);
     if (at != String::npos) {
       errorCode = 0;
-      stream.SetPosition(start + static_cast<int64_t>(at + key.size()));
+      if (blocks) stream.SetPosition(start + static_cast<int64_t>(at + key.size()));
       return text.substr(0, at + key.size());
     }
   }
@@ -525,37 +566,31 @@ int32_t ScanStreamDecimal(TStream& stream) {
   if (b == '-' || b == '+') b = in.Get();
   uint32_t value = 0;
   for (; b >= '0' && b <= '9'; b = in.Get()) value = value * 10u + static_cast<uint32_t>(b - '0');
+  in.GiveBack();
   return static_cast<int32_t>(negative ? 0u - value : value);
 }
 
 double ScanStreamFPNum(TStream& stream, bool exponentAllowed, int separatorMode) {
   std::string number;
   int state = 1, exponent = 0;
-  bool endedOnByte = false;
-  {
-    TByteReader in(stream);
-    while (state >= 1 && state <= 8) {
-      const int b = in.Get();
-      const int c = b < 0 ? 'Z' : (b >= 'a' && b <= 'z' ? b - 32 : b);
-      const TCharClass cls = Classify(c, separatorMode);
-      const int next = NextFPState(state, cls, exponentAllowed);
-      if (next == 9 || next == -1) {
-        endedOnByte = b >= 0;
-        state = next;
-        break;
-      }
-      if (c > 32 && cls == ccDigit && next == 8) {
-        exponent = std::min(exponent * 10 + (c - '0'), 100000);
-        if (exponent <= 4200) number.push_back(static_cast<char>(c));
-      } else if (c > 32) {
-        number.push_back(cls == ccSep ? '.' : static_cast<char>(c));
-      }
-      state = next;
+  TByteReader in(stream);
+  while (state >= 1 && state <= 8) {
+    const int b = in.Get();
+    const int c = b < 0 ? 'Z' : (b >= 'a' && b <= 'z' ? b - 32 : b);
+    const TCharClass cls = Classify(c, separatorMode);
+    const int next = NextFPState(state, cls, exponentAllowed);
+    state = next;
+    if (next == 9 || next == -1) break;
+    if (c > 32 && cls == ccDigit && next == 8) {
+      exponent = std::min(exponent * 10 + (c - '0'), 100000);
+      if (exponent <= 4200) number.push_back(static_cast<char>(c));
+    } else if (c > 32) {
+      number.push_back(cls == ccSep ? '.' : static_cast<char>(c));
     }
   }
-  const double value = state == 9 ? ConvertNumberText(number) : 0.0;
-  if (endedOnByte) stream.Seek(-1, soFromCurrent);
-  return value;
+  in.Unget();  // the byte that ended the scan, or at the end the last byte of the stream, is read again
+  in.GiveBack();
+  return state == 9 ? ConvertNumberText(number) : 0.0;
 }
 
 int32_t CountLinesInStream(TStream& stream) {
@@ -872,7 +907,9 @@ bool ScanXMLAttributeSpansLike(const String& text, TXMLAttributeNames& names, st
 int ReadNextTagInStream(TStream& stream, const std::vector<String>& tags, String& attributes, String& content) {
   TByteReader in(stream);
   String text, name;
-  return NextTagIndex(in, {text, name}, tags, attributes, content);
+  const int tag = NextTagIndex(in, {text, name}, tags, attributes, content);
+  in.GiveBack();
+  return tag;
 }
 
 int ReadNextTagInTextFile(TextFile& file, const std::vector<String>& tags, String& attributes, String& content) {
@@ -968,9 +1005,11 @@ String XmlUnescape(const String& s) {
 
 // [SECTION] lines and tags of one medium
 
+// A stream that cannot seek back may not know its size either (a pipe's is 0): its end is the read that
+// returned no byte.
 bool TTagReader::AtEnd() {
   if (FFile) return Eof(*FFile);
-  if (FStream) return FEnd || FStream->Position() >= FStream->Size();
+  if (FStream) return FEnd || (CanSeekBack(*FStream) && FStream->Position() >= FStream->Size());
   return FPos > static_cast<int>(FText->size());
 }
 
@@ -979,7 +1018,12 @@ bool TTagReader::ReadLine(String& line) {
   if (FFile) {
     ReadLn(*FFile, line);
   } else if (FStream) {
-    line = ReadLnStream(*FStream, FEnd, FLineMode);
+    TByteReader in(*FStream);
+    String read;
+    const bool any = ReadLineFrom(in, FLineMode, read, FEnd);
+    in.GiveBack();
+    if (!any) return false;  // the end of a stream that could not tell it before
+    line = std::move(read);
   } else {
     const std::size_t from = static_cast<std::size_t>(FPos - 1), lf = FText->find(u'\n', from);
     const std::size_t to = lf == String::npos ? FText->size() : lf;
@@ -999,6 +1043,8 @@ int TTagReader::NextTag(const std::vector<String>& tags, String& attributes, Str
   } else if (FStream) {
     TByteReader in(*FStream);
     tag = NextTagIndex(in, {FTagText, FTagName}, tags, attributes, content);
+    in.GiveBack();
+    FEnd = FEnd || in.Ended();
   } else {
     tag = ReadNextTagInString(*FText, FPos, tags, attributes, content);
   }
@@ -1013,11 +1059,14 @@ bool ScanStreamForXMLTag(TStream& stream, const String& tag, String& attributes,
   const String wanted = LowerCase(tag);
   TByteReader in(stream);
   String text, name;
-  while (ReadTag(in, {text, name}, attributes, content))
-    if (name == wanted) return true;
-  attributes.clear();
-  content.clear();
-  return false;
+  bool found = false;
+  while (!found && ReadTag(in, {text, name}, attributes, content)) found = name == wanted;
+  in.GiveBack();
+  if (!found) {
+    attributes.clear();
+    content.clear();
+  }
+  return found;
 }
 
 String ReadStreamUntilTagList(TStream& stream, const std::vector<String>& tags, int& index) {
@@ -1027,14 +1076,12 @@ String ReadStreamUntilTagList(TStream& stream, const std::vector<String>& tags, 
   TByteReader in(stream);
   String text;
   Char c = 0;
-  while (in.Next(c)) {
+  while (index < 0 && in.Next(c)) {
     text.push_back(c);
-    for (std::size_t i = 0; i < lower.size(); ++i)
-      if (EndsWithLower(text, lower[i])) {
-        index = static_cast<int>(i);
-        return text;
-      }
+    for (std::size_t i = 0; i < lower.size() && index < 0; ++i)
+      if (EndsWithLower(text, lower[i])) index = static_cast<int>(i);
   }
+  in.GiveBack();
   return text;
 }
 
@@ -1060,6 +1107,7 @@ int ExtractFromStream(TStream& stream, TMemoryStream& target, const TStrings& ke
       ++copied;
     }
   }
+  in.GiveBack();
   target.SetPosition(0);
   return copied;
 }

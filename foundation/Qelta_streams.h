@@ -7,6 +7,10 @@
 // readers turn byte b into the character of code b. Lines are written with CR LF.
 // The routines keep no state (TTagReader only its place in a text); each works on the stream or text
 // file it is given, from its position.
+// Streams that cannot seek back: the readers take blocks only from a TMemoryStream or a TFileStream over a
+// regular file, and seek back over what they did not use, so the stream stands just behind the last byte
+// used. From any other stream (a pipe, a socket, standard input, a host's stream) they take one byte per
+// Read and never seek. Exceptions of the stream's Read or Seek reach the caller.
 // Limits: the tag reader is no XML parser (no entities, no CDATA); tag and attribute names are
 // matched ignoring the case of A-Z only. Readers never raise at the end of the input.
 
@@ -46,15 +50,18 @@ Extended ReadExtendedFromStream(TStream& stream, bool& error);
 int32_t ReadLongintFromStream(TStream& stream, bool& error);
 /// Reads up to and including the next byte equal to b; false when the stream ended first.
 bool FindInStream(TStream& stream, uint8_t b);
-/// The rest of the stream from its position, one character per byte.
+/// The rest of the stream from its position (until a read returns no byte), one character per byte.
 String StreamAsString(TStream& stream);
 /// Reads until the text read contains key (ignoring case of A-Z). Found: errorCode 0, the result ends with
 /// the key and the stream stands just behind it. Not found: errorCode -1, the result is all that was read.
 String ReadStreamUntil(TStream& stream, const String& key, int& errorCode);
 /// Reads an integer: blanks skipped, an optional sign, digits; the byte ending it is consumed. Wraps on overflow.
 int32_t ScanStreamDecimal(TStream& stream);
-/// Reads a floating-point number (separator mode 1 '.', 2 ',', 3 either); 0 on a malformed number; the
-/// position rests on the byte that ended it. Clamped to +-1.7e308.
+/// Reads a floating-point number (separator mode 1 '.', 2 ',', 3 either); 0 on a malformed number. Clamped to
+/// +-1.7e308. The position rests on the byte that ended the scan, or, when the stream ran out, on its last byte
+/// (unless the scan read none), so the next reader reads that byte again; a loop that scans until the
+/// position reaches the size never ends. On a stream that cannot seek back the position stays behind the
+/// last byte read.
 double ScanStreamFPNum(TStream& stream, bool exponentAllowed, int separatorMode);
 /// Number of LF bytes from the position to the end.
 int32_t CountLinesInStream(TStream& stream);
@@ -108,7 +115,8 @@ class TTagReader {
   bool ReadLine(String& line);
   /// The next tag's index in tags as ReadNextTagInStream answers it, with its attributes and content.
   int NextTag(const std::vector<String>& tags, String& attributes, String& content);
-  /// True when nothing is left: the file at its end, the stream at its size, the text used up.
+  /// True when nothing is left: the file at its end, the stream at its size (one that cannot seek back once a
+  /// read returned no byte), the text used up.
   bool AtEnd();
   /// Characters handed out so far: each line with its end, each tag's name, attributes and content with its
   /// brackets (the text between tags is not counted). A lower bound of what was read, by which the readers

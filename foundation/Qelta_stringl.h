@@ -190,8 +190,9 @@ int Tokenize(const String& s, const String& Separator, TOpenStringArray& Parts);
 int Tokenize(const String& s, Char Separator, TOpenStringArray& Parts);
 /// One line from Pos on, characters below 32 dropped; the line ends (terminator consumed) at
 /// EOLMode 0 a LF, 1 a CR, 2 either, 3 a CR directly after a LF, 4 a LF directly after a CR, any
-/// other mode at the end of the text. EndOfText is set only when no text is left at Pos: the call
-/// after the last line answers "" with EndOfText true.
+/// other mode at the end of the text. EndOfText is true once Pos has passed the end of the text: the
+/// last line comes with it, whether a line end closes it or not ("ab" and "ab\n" both give the one line
+/// "ab"), and a call with nothing left answers "" with it.
 String ReadLnString(const String& s, int& Pos, bool& EndOfText, int EOLMode);
 
 // --- quoted names, parameters, uuencoding, line coordinates -----------------------------------
@@ -271,7 +272,8 @@ using TRegExp = std::array<TGrepToken, GrepMaxTokens>;
 /// negated sets "[^0-9]", the anchors '^' and '$', and '*', '+', '?' after a character, a '.', a set or
 /// a group "(ab)"), and matched against a text. There is no alternation and no nesting: parentheses
 /// only group literal characters into one string that a repetition can follow. A backslash takes the
-/// next character literally; "\#hh" (two hexadecimal digits) stands for the character of code hh.
+/// next character literally; "\#hh" (two hexadecimal digits) stands for the character of code hh. An
+/// expression that ends inside a set or a group is taken as it stands (a negated set is inverted by its ']').
 /// How: a state machine compiles the expression; a backtracking matcher tries each start position from
 /// SearchStartPos, and repetitions try the rest after the fewest occurrences first, so ".*" is lazy
 /// except as the last token (which takes as much as it can). A failure of a (token, position) pair is

@@ -179,13 +179,13 @@ int Tokenize(const String& s, Char Separator, TOpenStringArray& Parts) {
 
 String ReadLnString(const String& s, int& Pos, bool& EndOfText, int EOLMode) {
   Pos = std::max(Pos, 1);
-  EndOfText = Pos > Length(s);
   String line;
   for (Char previous = 0; Pos <= Length(s); previous = s[Pos - 2]) {
     const Char c = s[Pos++ - 1];
     if (EndsLine(c, previous, EOLMode)) break;
     if (c >= 32) line += c;
   }
+  EndOfText = Pos > Length(s);
   return line;
 }
 

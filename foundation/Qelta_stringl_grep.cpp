@@ -8,7 +8,6 @@
 // literal backslash. Deliberate choices where the state table says nothing sensible:
 //  - a '-' right before ']' or at the end of the expression is a member, and a range takes exactly one
 //    character after the '-';
-//  - an expression that ends inside a set closes it (a negated set is inverted as at ']');
 //  - repeating a repetition or an empty group "()" is error 9 (an empty group repeated would otherwise
 //    become "any character");
 //  - more than 64 tokens or 256 characters in one token is error 10, never a write beyond the table.
@@ -92,8 +91,7 @@ class TCompiler {
       }
       Step(c, escaped, e, i);
     }
-    if (FError == 0 && (FState == 2 || FState == 3)) CloseSet();
-    return FError;
+    return FError;  // an expression may end inside a set: only ']' inverts a negated one
   }
 
  private:

@@ -1,7 +1,11 @@
 // The tag readers of Qelta_streams on streams and text files (ReadNextTagInStream,
 // ReadNextTagInTextFile, ScanStreamForXMLTag, ReadStreamUntilTagList, ScanForXMLAttrib, TTagReader) and
-// the line and number readers beside them: every call returns and each tag read moves on.
+// the line and number readers beside them: every call returns and each tag read moves on. The same input
+// through a host's stream that only goes forward gives the same lines and tags as from memory.
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <stdexcept>
 #include <vector>
 
 #include "Exceptions.h"
@@ -14,15 +18,63 @@ namespace {
 
 const std::vector<qelta::String> kTags{u"cell", u"/matrix", u"entry", u"dims", u"", u"invalid"};
 
+// A host's stream that only goes forward, in pieces of one to three bytes; a seek is a fault of the reader.
+class TForwardOnly : public qelta::TStream {
+ public:
+  TForwardOnly(const uint8_t* data, size_t size) : FData(data), FSize(size) {}
+  int64_t Read(void* buffer, int64_t count) override {
+    const size_t n = std::min({static_cast<size_t>(std::max<int64_t>(count, 0)), FSize - FAt, 1 + FAt % 3});
+    if (n > 0) std::memcpy(buffer, FData + FAt, n);
+    FAt += n;
+    return static_cast<int64_t>(n);
+  }
+  int64_t Write(const void*, int64_t) override { return 0; }
+  int64_t Seek(int64_t, qelta::TSeekOrigin) override { throw std::logic_error("seek on a forward-only stream"); }
+  void SetSize(int64_t) override { throw std::logic_error("size of a forward-only stream"); }
+
+ private:
+  const uint8_t* FData;
+  size_t FSize, FAt = 0;
+};
+
+qelta::String TagText(int tag, const qelta::String& attributes, const qelta::String& content) {
+  return qelta::String(1, static_cast<char16_t>(tag + 2)) + attributes + u"|" + content;
+}
+
 // Reads tag after tag to the end; a read that consumes nothing twice in a row is a hang.
-void AllTags(qelta::TMemoryStream& s) {
+std::vector<qelta::String> AllTags(qelta::TMemoryStream& s) {
+  std::vector<qelta::String> tags;
   qelta::String attributes, content;
   int64_t stuck = 0;
   while (s.Position() < s.Size()) {
     const int64_t before = s.Position();
     const int tag = qelta::ReadNextTagInStream(s, kTags, attributes, content);
+    tags.push_back(TagText(tag, attributes, content));
     qelta::ScanForXMLAttrib(attributes, u"col");
     if (tag == static_cast<int>(kTags.size()) - 1 && s.Position() == before && ++stuck > 1) std::abort();
+  }
+  return tags;
+}
+
+std::vector<qelta::String> LinesOf(qelta::TStream& s, int mode, size_t size) {
+  std::vector<qelta::String> lines;
+  bool end = false;
+  for (size_t n = 0; !end && n <= size + 1; ++n) lines.push_back(qelta::ReadLnStream(s, end, mode));
+  return lines;
+}
+
+// Lines and tags of a forward-only stream are those of the memory stream.
+void SameWithoutSeeking(qelta::TMemoryStream& s, const uint8_t* data, size_t size, const std::vector<qelta::String>& tags) {
+  for (int mode = 0; mode <= 4; mode += 2) {
+    s.SetPosition(0);
+    TForwardOnly f(data, size);
+    if (LinesOf(s, mode, size) != LinesOf(f, mode, size)) std::abort();
+  }
+  TForwardOnly f(data, size);
+  qelta::String attributes, content;
+  for (const qelta::String& tag : tags) {
+    const int index = qelta::ReadNextTagInStream(f, kTags, attributes, content);
+    if (TagText(index, attributes, content) != tag) std::abort();
   }
 }
 
@@ -57,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qelta::TMemoryStream s;
   s.Write(data, static_cast<int64_t>(size));
   s.SetPosition(0);
-  AllTags(s);
+  SameWithoutSeeking(s, data, size, AllTags(s));
   qelta::String attributes, content;
   s.SetPosition(0);
   qelta::ScanStreamForXMLTag(s, u"entry", attributes, content);
@@ -70,6 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qelta::TTagReader stream(s, mode);
     LinesAndTags(stream, size);
   }
+  TForwardOnly forward(data, size);
+  qelta::TTagReader fromForward(forward);
+  LinesAndTags(fromForward, size);
   const qelta::String text(data, data + size);
   qelta::TTagReader string(text);
   LinesAndTags(string, size);

@@ -43,7 +43,7 @@ TEST_F(TGrepFixture, CompilationErrorsCarryTheirCodes) {
       {u"[a^]", 5}, {u"]", 6}, {u"[-a]", 7}, {u"a)", 8}, {u"^*", 9},
       {u"a**", 9},    // a repetition of a repetition
       {u"[ab]*+", 9},
-      {u"()*", 9},    // an empty group repeated would stand for any character
+      {u"()*", 9}, {u"()+", 9}, {u"a()?", 9},  // an empty group repeated would stand for any character
       {u"[0-9]-", 7}, // a minus right after a set
       {u"abc", 0},
   };
@@ -147,13 +147,24 @@ TEST_F(TGrepFixture, EscapesNeverReadPastTheExpression) {
   EXPECT_EQ(Literal(1), u"A");
 }
 
-TEST_F(TGrepFixture, AnUnclosedNegatedSetIsStillNegated) {
-  // Regression: an expression ending inside "[^..." kept the set uninverted, so it matched its exclusions.
-  Compile(u"[^ab");
-  int pos = 0;
-  EXPECT_FALSE(grep.MatchString(u"abba", pos));
-  EXPECT_TRUE(grep.MatchString(u"abc", pos));
-  EXPECT_EQ(pos, 3);
+TEST_F(TGrepFixture, AnUnclosedNegatedSetKeepsItsFlagsUninverted) {
+  // Only ']' inverts a negated set: an expression that ends inside "[^..." is a set of what it lists.
+  const struct {
+    const char16_t* expression;
+    const char16_t* input;
+    bool matches;
+    int pos;
+  } cases[] = {
+      {u"[^a", u"a", true, 1}, {u"[^a", u"b", false, 0}, {u"[^ab", u"ccbc", true, 3}, {u"[^", u"x^", false, 0},
+      {u"[^a]", u"ab", true, 2},  // closed: inverted
+  };
+  for (const auto& c : cases) {
+    Compile(c.expression);
+    int pos = -1;
+    const bool matches = grep.MatchString(c.input, pos);
+    EXPECT_EQ(matches ? pos : 0, c.pos) << StringToUtf8(c.expression) << " on " << StringToUtf8(c.input);
+    EXPECT_EQ(matches, c.matches) << StringToUtf8(c.expression) << " on " << StringToUtf8(c.input);
+  }
 }
 
 TEST_F(TGrepFixture, ListingShowsEveryTokenKindByteForByte) {

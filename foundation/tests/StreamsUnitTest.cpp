@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 #include "Assertions.h"
@@ -16,6 +20,7 @@
 #include "SysUtils.h"
 
 using namespace qelta;
+using qelta::test::PipeFeed;
 using qelta::test::TempDir;
 
 namespace {
@@ -76,6 +81,27 @@ TEST(WriteStringStream, WritesTheLowEightBitsOfEachCharacterWithoutTerminator) {
   TMemoryStream big;
   WriteStringStream(big, String(10000, u'x'));  // more than one 4096-byte buffer
   EXPECT_EQ(big.Size(), 10000);
+}
+
+// Stream text is one byte per code (writers keep the low 8 bits) where text files are Windows-1252; a UTF-8
+// byte-order mark is three characters to both.
+TEST(StreamText, ByteForCodeWhereTextFilesAreWindows1252) {
+  TMemoryStream s;
+  WriteStringStream(s, u"\u20ac\u00e9");
+  EXPECT_EQ(Bytes(s), "\xac\xe9");
+  const std::string bytes = "\xef\xbb\xbf\x80\r\n";
+  auto m = Mem(bytes);
+  bool end = false;
+  EXPECT_EQ(ReadLnStream(*m, end, 0), u"\u00ef\u00bb\u00bf\u0080");
+  TempDir dir;
+  dir.Put("t.txt", bytes);
+  TextFile f;
+  AssignFile(f, dir / "t.txt");
+  Reset(f);
+  String line;
+  ReadLn(f, line);
+  EXPECT_EQ(line, u"\u00ef\u00bb\u00bf\u20ac");
+  CloseFile(f);
 }
 
 // [raw numbers]
@@ -175,11 +201,11 @@ TEST(ScanStreamDecimal, SkipsBlanksTakesOneSignAndConsumesTheEndingByte) {
 TEST(ScanStreamFPNum, StateMachineCases) {
   struct Case { const char* bytes; bool exponent; int mode; double value; int64_t position; };
   const Case cases[] = {
-      {"3,25E2;", true, 2, 325, 6},     {"3,25E2;", false, 2, 3.25, 4},   {"12.", true, 1, 12, 3},
+      {"3,25E2;", true, 2, 325, 6},     {"3,25E2;", false, 2, 3.25, 4},   {"12.", true, 1, 12, 2},
       {"-a", true, 1, 0, 1},            {" \t\r\n-1.5e-1 ", true, 3, -0.15, 11}, {".5x", true, 1, 0.5, 2},
-      {"1.2.3", true, 3, 0, 3},         {"1E5000", true, 1, 1.7e308, 6},  {"-1E5000;", true, 1, -1.7e308, 7},
-      {"1e-5000;", true, 1, 0, 7},      {"7e+", true, 1, 0, 3},           {"2,5", true, 1, 2, 1},
-      {"+4 ", true, 0, 4, 2},           {"1E", true, 1, 0, 2},
+      {"1.2.3", true, 3, 0, 3},         {"1E5000", true, 1, 1.7e308, 5},  {"-1E5000;", true, 1, -1.7e308, 7},
+      {"1e-5000;", true, 1, 0, 7},      {"7e+", true, 1, 0, 2},           {"2,5", true, 1, 2, 1},
+      {"+4 ", true, 0, 4, 2},           {"1E", true, 1, 0, 1},            {"", true, 1, 0, 0},
   };
   for (const Case& c : cases) {
     auto s = Mem(c.bytes);
@@ -188,14 +214,21 @@ TEST(ScanStreamFPNum, StateMachineCases) {
   }
 }
 
-// Regression: a number that ran to the end of the stream stepped back anyway and left the position
-// on its last byte, so the next reader read that byte a second time.
-TEST(ScanStreamFPNum, DoesNotStepBackWhenTheStreamEndedTheNumber) {
+// The scan steps back one byte also when the stream ran out: the position rests on the last byte, which
+// the next reader reads again (it stayed behind it).
+TEST(ScanStreamFPNum, AtTheEndOfTheStreamTheLastByteIsReadAgain) {
+  struct Case { const char* bytes; int64_t from; double value; int64_t position; };
+  const Case cases[] = {{"12", 0, 12, 1}, {"x 7", 1, 7, 2}, {"5", 1, 0, 1}, {"5", 3, 0, 3}};  // nothing read: no step
+  for (const Case& c : cases) {
+    auto s = Mem(c.bytes);
+    s->SetPosition(c.from);
+    EXPECT_EQ(ScanStreamFPNum(*s, true, 1), c.value) << c.bytes;
+    EXPECT_EQ(s->Position(), c.position) << c.bytes;
+  }
   auto s = Mem("12");
-  EXPECT_EQ(ScanStreamFPNum(*s, true, 1), 12);
-  EXPECT_EQ(s->Position(), 2);
+  ScanStreamFPNum(*s, true, 1);
   bool end = false;
-  EXPECT_EQ(ReadLnStream(*s, end, 0), u"");
+  EXPECT_EQ(ReadLnStream(*s, end, 0), u"2");
   EXPECT_TRUE(end);
 }
 
@@ -599,4 +632,226 @@ TEST(SearchAndReplace, ReplacesWithinTheRangeAndCount) {
   EXPECT_EQ(Bytes(dst), "y y");
   EXPECT_EQ(SearchAndReplace(dst, dst, u"y", u"z", false, 0, 0, u"", nullptr), 0);  // same stream: refused
   EXPECT_EQ(Bytes(dst), "y y");
+}
+
+// [streams that cannot seek back]
+
+namespace {
+
+// A host's stream that only goes forward, as a socket's does: it hands out its bytes in pieces of uneven
+// size, refuses every seek (even one that only asks where it stands) with an exception of its own, and
+// fails its reads from failAt on.
+class TForwardOnlyStream : public TStream {
+ public:
+  explicit TForwardOnlyStream(std::string bytes, std::size_t failAt = std::string::npos)
+      : FBytes(std::move(bytes)), FFailAt(failAt) {}
+  int64_t Read(void* buffer, int64_t count) override {
+    if (FAt >= FFailAt) throw std::runtime_error("connection lost");
+    const std::size_t n = std::min({static_cast<std::size_t>(std::max<int64_t>(count, 0)), FBytes.size() - FAt, FPiece});
+    std::memcpy(buffer, FBytes.data() + FAt, n);
+    FAt += n;
+    FPiece = FPiece * 7 % 509 + 1;
+    return static_cast<int64_t>(n);
+  }
+  int64_t Write(const void*, int64_t) override { return 0; }
+  int64_t Seek(int64_t, TSeekOrigin) override { throw std::logic_error("this stream only goes forward"); }
+  void SetSize(int64_t) override { throw std::logic_error("this stream only goes forward"); }
+
+ private:
+  std::string FBytes;
+  std::size_t FFailAt;
+  std::size_t FAt = 0, FPiece = 1;
+};
+
+enum TStreamKind { skMemory, skFile, skPipe, skForwardOnly };
+constexpr TStreamKind kStreamKinds[] = {skMemory, skFile, skPipe, skForwardOnly};
+const char* const kStreamKindNames[] = {"memory stream", "file", "pipe", "forward-only host stream"};
+
+// The same bytes as one kind of stream, with what it stands on (members end in reverse order).
+struct TStreamOf {
+  TempDir Dir;
+  std::unique_ptr<PipeFeed> Pipe;
+  std::unique_ptr<TStream> Stream;
+};
+
+std::unique_ptr<TStreamOf> StreamOf(TStreamKind kind, const std::string& bytes) {
+  auto s = std::make_unique<TStreamOf>();
+  if (kind == skMemory) {
+    s->Stream = Mem(bytes);
+  } else if (kind == skFile) {
+    s->Dir.Put("f", bytes);
+    s->Stream = std::make_unique<TFileStream>(s->Dir / "f", fmOpenRead);
+  } else if (kind == skPipe) {
+    s->Pipe = std::make_unique<PipeFeed>(bytes);
+    s->Stream = std::make_unique<TFileStream>(s->Pipe->Path(), fmOpenRead);
+  } else {
+    s->Stream = std::make_unique<TForwardOnlyStream>(bytes);
+  }
+  return s;
+}
+
+// 30,000 lines of different lengths, two of every three a tag: many times any block a reader takes.
+struct TLongText {
+  std::string Bytes;
+  std::vector<String> Lines, Tags;  ///< each line; each tag as "n|content"
+};
+
+TLongText LongText() {
+  TLongText t;
+  for (int i = 0; i < 30000; ++i) {
+    const std::string text = "line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 53), 'x');
+    const std::string n = std::to_string(i);
+    const std::string line = i % 3 == 2 ? text : "<t n=\"" + n + "\">" + text + "</t>";
+    if (i % 3 != 2) t.Tags.push_back(Utf8ToString(n + "|" + text));
+    t.Bytes += line + "\r\n";
+    t.Lines.push_back(Utf8ToString(line));
+  }
+  return t;
+}
+
+const std::vector<String> kOneTag = {u"t", u"*"};
+
+}  // namespace
+
+// The readers took 4 KiB blocks and gave the unread rest back by a seek, which a pipe or a host's stream
+// cannot do: the rest was lost (a host's own exception from that seek ended the process).
+TEST(StreamsThatCannotSeekBack, EveryLineByteAndTagOfALongTextArrives) {
+  const TLongText text = LongText();
+  for (TStreamKind kind : kStreamKinds) {
+    SCOPED_TRACE(kStreamKindNames[kind]);
+    std::vector<String> lines, tags;
+    auto s = StreamOf(kind, text.Bytes);
+    for (bool end = false; !end;) lines.push_back(ReadLnStream(*s->Stream, end, 0));
+    EXPECT_EQ(lines.back(), u"");  // after the final line end
+    lines.pop_back();
+    EXPECT_TRUE(lines == text.Lines) << lines.size() << " lines";
+
+    s = StreamOf(kind, text.Bytes);
+    std::size_t lineFeeds = 0;
+    while (FindInStream(*s->Stream, '\n')) ++lineFeeds;
+    EXPECT_EQ(lineFeeds, text.Lines.size());
+
+    s = StreamOf(kind, text.Bytes);
+    String attributes, content;
+    for (std::size_t k = 0; k < text.Tags.size(); ++k)
+      if (ReadNextTagInStream(*s->Stream, kOneTag, attributes, content) == 0)
+        tags.push_back(ScanForXMLAttrib(attributes, u"n") + u"|" + content);
+    EXPECT_TRUE(tags == text.Tags) << tags.size() << " tags";
+    EXPECT_EQ(ReadNextTagInStream(*s->Stream, kOneTag, attributes, content), 1);
+    EXPECT_EQ(attributes + content, u"");
+
+    s = StreamOf(kind, text.Bytes);
+    TTagReader byLines(*s->Stream);
+    lines.clear();
+    for (String line; byLines.ReadLine(line);) lines.push_back(line);
+    EXPECT_TRUE(lines == text.Lines) << lines.size() << " lines by TTagReader";
+
+    s = StreamOf(kind, text.Bytes);
+    TTagReader byTags(*s->Stream);
+    tags.clear();
+    for (std::size_t n = 0; !byTags.AtEnd() && n <= text.Lines.size(); ++n)
+      if (byTags.NextTag(kOneTag, attributes, content) == 0) tags.push_back(ScanForXMLAttrib(attributes, u"n") + u"|" + content);
+    EXPECT_TRUE(tags == text.Tags) << tags.size() << " tags by TTagReader";
+    EXPECT_TRUE(byTags.AtEnd());
+  }
+}
+
+// Each reader leaves the stream just behind what it used, so that the next one finds the rest, on every kind
+// of stream; only a number scanner cannot give back the byte that ended its number where the stream cannot
+// seek back.
+TEST(StreamsThatCannotSeekBack, EachReaderLeavesTheRestToTheNext) {
+  String attributes, content;
+  int code = 0;
+  TStringList keys;
+  keys.Add(u"BETA");
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::function<String(TStream&)> read;
+    const char16_t* result;
+    const char16_t* rest;
+    const char16_t* restWithoutSeek;  ///< where it differs
+  };
+  const Case cases[] = {
+      {"ReadLnStream", "one\r\ntwo", [](TStream& s) { bool end = false; return ReadLnStream(s, end, 4); }, u"one", u"two", nullptr},
+      {"FindInStream", "ab;cd", [](TStream& s) { return IntToStr(FindInStream(s, ';')); }, u"1", u"cd", nullptr},
+      {"ReadLnStream over a long run", std::string(100000, 'a') + "\nb",
+       [](TStream& s) { bool end = false; return IntToStr(Length(ReadLnStream(s, end, 0))); }, u"100000", u"b", nullptr},
+      {"FindInStream over a long run", std::string(100000, 'a') + ";;", [](TStream& s) { return IntToStr(FindInStream(s, ';')); },
+       u"1", u";", nullptr},
+      {"ReadNextTagInStream", "<a x=\"1\">b</a>tail",
+       [&](TStream& s) {
+         const int tag = ReadNextTagInStream(s, {u"a"}, attributes, content);
+         return IntToStr(tag) + u"|" + attributes + u"|" + content;
+       },
+       u"0|x=\"1\"|b", u"tail", nullptr},
+      {"ScanStreamDecimal", "-42x1", [](TStream& s) { return IntToStr(ScanStreamDecimal(s)); }, u"-42", u"1", nullptr},
+      {"ScanStreamFPNum", "3,25E2;x", [](TStream& s) { return FloatToStr(ScanStreamFPNum(s, true, 2)); }, u"325", u";x", u"x"},
+      {"ScanStreamFPNum at the end", "12.", [](TStream& s) { return FloatToStr(ScanStreamFPNum(s, true, 1)); }, u"12", u".", u""},
+      {"ReadStreamUntil", std::string(600, '.') + "KeY tail",
+       [&](TStream& s) {
+         const String text = ReadStreamUntil(s, u"key", code);
+         return IntToStr(code) + u"|" + text.substr(598);
+       },
+       u"0|..KeY", u" tail", nullptr},
+      {"StreamAsString", std::string(1000, 'z'), [](TStream& s) { return IntToStr(Length(StreamAsString(s))); }, u"1000", u"", nullptr},
+      {"CountLinesInStream", "a\nb\n", [](TStream& s) { return IntToStr(CountLinesInStream(s)); }, u"2", u"", nullptr},
+      {"ScanStreamForXMLTag", "<a>1</a><B k=\"v\">2</b>rest",
+       [&](TStream& s) {
+         const bool found = ScanStreamForXMLTag(s, u"b", attributes, content);
+         return IntToStr(found) + u"|" + attributes + u"|" + content;
+       },
+       u"1|k=\"v\"|2", u"rest", nullptr},
+      {"ReadStreamUntilTagList", "head <ROW>x",
+       [](TStream& s) {
+         int index = -2;
+         const String text = ReadStreamUntilTagList(s, {u"<col>", u"<row>"}, index);
+         return text + IntToStr(index);
+       },
+       u"head <ROW>1", u"x", nullptr},
+      {"ExtractFromStream", "alpha\r\nBeta\rgamma",
+       [&](TStream& s) {
+         TMemoryStream target;
+         const int copied = ExtractFromStream(s, target, keys);
+         return IntToStr(copied) + StreamAsString(target);
+       },
+       u"1Beta\r\n", u"", nullptr},
+      {"TTagReader", "<?xml?>\r\n<a>1</a>\r\nz",
+       [&](TStream& s) {
+         TTagReader r(s);
+         String line;
+         r.ReadLine(line);
+         const int tag = r.NextTag({u"a"}, attributes, content);
+         return line + IntToStr(tag) + content;
+       },
+       u"<?xml?>01", u"\r\nz", nullptr},
+  };
+  for (const Case& c : cases)
+    for (TStreamKind kind : kStreamKinds) {
+      SCOPED_TRACE(std::string(c.name) + " from a " + kStreamKindNames[kind]);
+      auto s = StreamOf(kind, c.bytes);
+      EXPECT_EQ(c.read(*s->Stream), c.result);
+      const bool seeks = kind == skMemory || kind == skFile;
+      EXPECT_EQ(StreamAsString(*s->Stream), c.restWithoutSeek && !seeks ? c.restWithoutSeek : c.rest);
+    }
+}
+
+// A host stream's own exceptions reach the caller of every reader; none is swallowed, and none ends the
+// process from a destructor.
+TEST(StreamsThatCannotSeekBack, AHostStreamsExceptionsReachTheCaller) {
+  String attributes, content;
+  const std::function<void(TStream&)> readers[] = {
+      [](TStream& s) { bool end = false; ReadLnStream(s, end, 0); },
+      [](TStream& s) { FindInStream(s, ';'); },
+      [&](TStream& s) { ReadNextTagInStream(s, kOneTag, attributes, content); },
+      [](TStream& s) { ScanStreamFPNum(s, true, 1); },
+      [](TStream& s) { StreamAsString(s); },
+      [](TStream& s) { int code = 0; ReadStreamUntil(s, u"none", code); },
+      [](TStream& s) { TTagReader r(s); String line; while (r.ReadLine(line)) {} },
+  };
+  for (std::size_t k = 0; k < std::size(readers); ++k)
+    for (std::size_t failAt : {0u, 1u, 3u}) {
+      TForwardOnlyStream s("1111111111111111", failAt);
+      EXPECT_THROW(readers[k](s), std::runtime_error) << "reader " << k << ", failing at byte " << failAt;
+    }
 }

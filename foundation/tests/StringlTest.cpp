@@ -115,6 +115,9 @@ TEST(strffForcePlus, KeepsALoneZeroDigit) {
   // A leading '0' that no digit follows was replaced by the '+', so zero came out as "+".
   EXPECT_EQ(strffForcePlus(0, 1, 0), u"+0");
   EXPECT_EQ(strffForcePlus(0.4, -1, 0), u"+0");
+  EXPECT_EQ(strffForcePlus(0.4999, 1, 0), u"+0");
+  EXPECT_EQ(strffForcePlus(-0.0, 1, 0), u"+0");
+  EXPECT_EQ(strffForcePlus(0.5, 1, 0), u"+1");
 }
 
 TEST(FormatData, FixedInsideTheModesRangeElseExponent) {
@@ -546,19 +549,12 @@ TEST(Tokenize, EmptySeparatorGivesOnePart) {
   EXPECT_EQ(parts, TOpenStringArray{u"a;b"});
 }
 
-// Every line ReadLnString gives from position 1, and whether the end flag came only with the final "".
+// Every line ReadLnString gives from position 1 to a loop that stops on the end flag.
 std::vector<String> ReadAllLines(const String& s, int mode) {
   std::vector<String> lines;
   int pos = 1;
-  for (bool end = false;;) {
-    const String line = ReadLnString(s, pos, end, mode);
-    if (end) {
-      EXPECT_EQ(line, u"");
-      return lines;
-    }
-    lines.push_back(line);
-    if (lines.size() > 100) return lines;
-  }
+  for (bool end = false; !end && lines.size() <= 100;) lines.push_back(ReadLnString(s, pos, end, mode));
+  return lines;
 }
 
 TEST(ReadLnString, LineEndsByMode) {
@@ -576,16 +572,26 @@ TEST(ReadLnString, LineEndsByMode) {
   EXPECT_EQ(ReadAllLines(u"a\tb", 0), std::vector<String>{u"ab"});
 }
 
-TEST(ReadLnString, EndFlagOnlyWhenNoTextIsLeft) {
-  // The flag came with the last line itself, so a reader that stops on the flag lost that line.
+// The end flag comes with the last line, a line end after it or not; it came only with a further "", so a
+// loop that stops on the flag got an empty line more after every text without a final line end.
+TEST(ReadLnString, TheLastLineSetsTheEndFlag) {
+  const struct {
+    const char16_t* text;
+    int mode;
+    std::vector<String> lines;
+  } cases[] = {
+      {u"ab", 0, {u"ab"}},       {u"ab\n", 0, {u"ab"}},    {u"ab\n\n", 0, {u"ab", u""}},
+      {u"ab\r\n", 4, {u"ab"}}, {u"ab\r\n", 0, {u"ab"}}, {u"", 0, {u""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadAllLines(c.text, c.mode), c.lines) << StringToUtf8(c.text);
   int pos = 1;
-  bool end = true;
-  EXPECT_EQ(ReadLnString(u"abc", pos, end, 0), u"abc");
-  EXPECT_FALSE(end);
-  EXPECT_EQ(ReadLnString(u"abc", pos, end, 0), u"");
+  bool end = false;
+  EXPECT_EQ(ReadLnString(u"ab", pos, end, 0), u"ab");
   EXPECT_TRUE(end);
-  EXPECT_EQ(ReadAllLines(u"abc\n", 0), std::vector<String>{u"abc"});
-  EXPECT_EQ(ReadAllLines(u"", 0), std::vector<String>{});
+  EXPECT_EQ(pos, 3);
+  end = false;
+  EXPECT_EQ(ReadLnString(u"ab", pos, end, 0), u"");  // nothing left
+  EXPECT_TRUE(end);
 }
 
 // [SECTION] quoted names and parameters

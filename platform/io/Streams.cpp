@@ -234,6 +234,14 @@ int64_t TFileStream::Size() {
   return static_cast<int64_t>(st.st_size);
 }
 
+bool TFileStream::IsRegularFile() {
+  if (FRegular < 0) {
+    struct stat st{};
+    FRegular = FHandle >= 0 && OsLayer().FStat(FHandle, st) == 0 && S_ISREG(st.st_mode) ? 1 : 0;
+  }
+  return FRegular == 1;
+}
+
 void TFileStream::SetSize(int64_t newSize) {
   if (newSize < 0) RaiseBadPosition();
   DropReadBuffer();

@@ -117,11 +117,18 @@ class TFileStream : public TStream {
   int Handle() const { return FHandle; }
   /// errno of the first write or size change that the OS refused (EIO for a write of nothing); 0 when none.
   int WriteError() const { return FWriteError; }
+  /// True when the handle is a regular file; false for a pipe, socket, terminal or device, and without a
+  /// handle. Only a regular file lets a reader seek back behind the read-ahead (a seek within it always
+  /// succeeds, so a trial seek tells nothing). Asked of the OS once per handle.
+  bool IsRegularFile();
 
  protected:
   /// A stream over a handle that a descendant opens and owns (SetHandle), -1 until then.
   explicit TFileStream(const String& fileName);
-  void SetHandle(int handle) { FHandle = handle; }
+  void SetHandle(int handle) {
+    FHandle = handle;
+    FRegular = -1;
+  }
 
  private:
   /// Gives unread buffered bytes back to the OS position.
@@ -132,6 +139,7 @@ class TFileStream : public TStream {
   int FHandle = -1;
   bool FOwnsHandle = true;
   int FWriteError = 0;
+  int8_t FRegular = -1;           ///< IsRegularFile's answer for FHandle; -1 not asked yet
   std::vector<uint8_t> FBuffer;   ///< read-ahead bytes
   std::size_t FBufPos = 0;        ///< next unread byte of FBuffer
   std::size_t FBufLen = 0;        ///< valid bytes in FBuffer

@@ -2,7 +2,7 @@
 // Test helpers of the file services: a temporary directory that cleans up after itself, and an OS
 // layer that injects failures (failed opens, short reads, full disks, the n-th write, flush or rename
 // failing, a kill at a chosen call, a file system without unnamed temporaries) into the real POSIX one,
-// and saves killed at random moments in child processes.
+// saves killed at random moments in child processes, and a real pipe fed by a thread.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -19,6 +19,8 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -90,6 +92,46 @@ class TempDir {
     }
   }
   std::string path_;
+};
+
+/// A real pipe that a thread of its own fills with bytes in pieces of uneven size, as a command's output
+/// comes; Path() names its read end for TFileStream and AssignFile. The write end is closed once all bytes
+/// are in. Destruction reads what nobody read, so that the feeding thread ends.
+class PipeFeed {
+ public:
+  explicit PipeFeed(std::string bytes) : bytes_(std::move(bytes)) {
+    int fds[2] = {-1, -1};
+    if (::pipe(fds) != 0) return;
+    read_ = fds[0];
+    feeder_ = std::thread([this, to = fds[1]] { Feed(to); });
+  }
+  ~PipeFeed() {
+    char sink[4096];
+    while (read_ >= 0 && ::read(read_, sink, sizeof sink) > 0) {
+    }
+    if (feeder_.joinable()) feeder_.join();
+    if (read_ >= 0) ::close(read_);
+  }
+  PipeFeed(const PipeFeed&) = delete;
+  PipeFeed& operator=(const PipeFeed&) = delete;
+
+  qelta::String Path() const { return qelta::Utf8ToString("/dev/fd/" + std::to_string(read_)); }
+
+ private:
+  void Feed(int to) {
+    std::size_t at = 0;
+    for (std::size_t piece = 1; at < bytes_.size(); piece = piece * 7 % 4099 + 1) {
+      const ssize_t n = ::write(to, bytes_.data() + at, std::min(piece, bytes_.size() - at));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      at += static_cast<std::size_t>(n);
+    }
+    ::close(to);
+  }
+
+  std::string bytes_;
+  int read_ = -1;
+  std::thread feeder_;
 };
 
 /// Kinds of OS calls that FaultyOs counts and can fail one of (Rename: both kinds of rename; LinkHandle:

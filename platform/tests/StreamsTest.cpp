@@ -10,6 +10,7 @@
 
 using namespace qelta;
 using qelta::test::FaultyOs;
+using qelta::test::PipeFeed;
 using qelta::test::TempDir;
 
 namespace {
@@ -207,6 +208,24 @@ TEST(TFileStream, ReadFailureOfTheOsEndsTheReadShort) {
   char buf[3] = {};
   EXPECT_EQ(f.Read(buf, 3), 0);
   EXPECT_THROW_MSG(f.ReadBuffer(buf, 3), EReadError, "Stream read error");
+}
+
+// Only a regular file lets a reader seek back behind the read-ahead; a pipe or a device does not.
+TEST(TFileStream, TellsWhetherItsHandleIsARegularFile) {
+  TempDir dir;
+  dir.Put("x", "abc");
+  PipeFeed pipe("bytes");
+  TFileStream file(dir / "x", fmOpenRead), fromPipe(pipe.Path(), fmOpenRead), device(u"/dev/null", fmOpenRead);
+  TReplacingFileStream saving(dir / "y");
+  EXPECT_TRUE(file.IsRegularFile());
+  EXPECT_TRUE(saving.IsRegularFile());
+  EXPECT_FALSE(fromPipe.IsRegularFile());
+  EXPECT_FALSE(device.IsRegularFile());
+  saving.Commit();
+  EXPECT_FALSE(saving.IsRegularFile());  // closed: no handle
+  char c = 0;
+  EXPECT_EQ(fromPipe.Read(&c, 1), 1);  // the answer took no byte
+  EXPECT_EQ(c, 'b');
 }
 
 TEST(TMemoryStream, SavesToAndLoadsFromFiles) {

@@ -208,6 +208,20 @@ class FaultyOs : public qelta::TOsLayer {
   qelta::TOsLayer* previous_ = nullptr;
 };
 
+/// A folder that may be read only (a read-only mount): every call that would change a name or open a
+/// file for writing is refused with EROFS.
+class ReadOnlyOs : public FaultyOs {
+ public:
+  int Open(const std::string& path, int flags, int mode) override {
+    if ((flags & O_ACCMODE) != O_RDONLY || (flags & (O_CREAT | O_TRUNC)) != 0) return -EROFS;
+    return FaultyOs::Open(path, flags, mode);
+  }
+  int Rename(const std::string&, const std::string&) override { return -EROFS; }
+  int RenameReplacing(const std::string&, const std::string&) override { return -EROFS; }
+  int Link(const std::string&, const std::string&) override { return -EROFS; }
+  int Unlink(const std::string&) override { return -EROFS; }
+};
+
 /// A step of a save that a test makes fail, for tables of writers.
 struct SaveFault {
   const char* Name;
@@ -311,6 +325,14 @@ inline std::vector<KillMoment> RandomKillMoments(const FaultyOs& ran, int count,
     const OsCall call = made[random() % made.size()];
     moments.push_back({call, static_cast<int>(random() % static_cast<uint32_t>(ran.Calls(call))) + 1});
   }
+  return moments;
+}
+
+/// Every moment of a run: each call of each kind that `ran` (a layer that watched the whole run) counted.
+inline std::vector<KillMoment> EveryKillMoment(const FaultyOs& ran) {
+  std::vector<KillMoment> moments;
+  for (int k = 0; k < static_cast<int>(OsCall::Count); ++k)
+    for (int n = 1; n <= ran.Calls(static_cast<OsCall>(k)); ++n) moments.push_back({static_cast<OsCall>(k), n});
   return moments;
 }
 

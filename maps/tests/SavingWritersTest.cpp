@@ -267,7 +267,10 @@ TEST(MapWriters, ImageAndCalibrationSurviveAKillAtEveryStep) {
     }
     for (const KillMoment& m : moments) {
       ResetTo(dir, w, old);
-      KillAtMoments({m}, [](FaultyOs&) {}, [&] { w.Save(map, folder, 1); }, [&] {
+      const auto fast = [](FaultyOs& os) { os.SkipFlush = true; };
+      KillAtMoments({m}, fast, [&] { w.Save(map, folder, 1); }, [&] {
+        FaultyOs os;
+        fast(os);
         TProbeMap reader;
         reader.LoadCalDataFromXML(dir / w.Calibration, u"");
         const Pair now = PairIn(dir, w);

@@ -118,6 +118,7 @@ class FaultyOs : public qelta::TOsLayer {
   int ListErrno = 0;            ///< directory listings fail with this errno when set
   int TmpFileErrno = 0;         ///< opens of unnamed files (O_TMPFILE) fail with this errno when set
   int LinkHandleErrno = 0;      ///< naming an open file through /proc fails with this errno when set
+  int LinkErrno = 0;            ///< hard links are refused with this errno when set (a file system without them)
   std::string Host;             ///< the host name answered when set
   bool SkipFlush = false;       ///< flushes succeed at once without reaching the disk (tests of many saves)
 
@@ -181,6 +182,7 @@ class FaultyOs : public qelta::TOsLayer {
   }
   int Link(const std::string& path, const std::string& newPath) override {
     if (const int e = Planned(OsCall::Link)) return e;
+    if (LinkErrno) return -LinkErrno;
     return TOsLayer::Link(path, newPath);
   }
   int Unlink(const std::string& path) override {

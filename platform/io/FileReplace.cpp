@@ -13,7 +13,9 @@
 // told apart from someone else's files and are left alone.
 // A group keeps the old contents of every target but the last under a second name (a hard link, or the
 // old file renamed aside where the file system has no links) until all renames have succeeded; a failed
-// rename puts the earlier targets back from those names.
+// rename puts the earlier targets back from those names. The names are chosen before the first rename,
+// so that a group keeping a record (SaveRecord.cpp) writes them into it, with the temporaries, before
+// it renames anything; the record goes once the renames are flushed.
 
 #include <fcntl.h>
 #include <sys/random.h>

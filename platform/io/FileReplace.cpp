@@ -397,8 +397,7 @@ int TSaveGroup::Publish() {
   for (std::size_t i = 0; i < FFiles.size(); ++i) {
     const bool inPlace = FFiles[i].FTemp.empty();
     if (const int e = Rename(i, backups[i])) {
-      PutBack(i, backups, renamed);
-      RemoveRecord();
+      if (PutBack(i, backups, renamed)) RemoveRecord();  // else the record lets a later reader undo the rest
       return Fail(i, e);
     }
     renamed[i] = !inPlace;
@@ -432,18 +431,23 @@ int TSaveGroup::Finish(const std::vector<std::string>& backups) {
   return flushed;
 }
 
-// Undoes the renames of the files before `failed` and the setting aside of file `failed`. A file written
-// in place has nothing to undo; one renamed without a second name had no old file.
-void TSaveGroup::PutBack(std::size_t failed, const std::vector<std::string>& backups, const std::vector<bool>& renamed) {
+// Undoes the renames of the files before `failed` and the setting aside of file `failed`; false when a
+// step failed. A file written in place has nothing to undo; one renamed without a second name had no old
+// file.
+bool TSaveGroup::PutBack(std::size_t failed, const std::vector<std::string>& backups, const std::vector<bool>& renamed) {
+  bool whole = true;
   for (std::size_t k = 0; k <= failed; ++k) {
     const std::string& target = FFiles[k].FTarget;
     if (!backups[k].empty()) {
-      OsLayer().RenameReplacing(backups[k], target);  // two names of one file: the backup stays, see below
-      OsLayer().Unlink(backups[k]);
+      // Two names of one file (the rename of a file not yet renamed) rename as nothing: the backup stays.
+      const bool back = OsLayer().RenameReplacing(backups[k], target) == 0;
+      if (back) OsLayer().Unlink(backups[k]);
+      whole = whole && back;
     } else if (renamed[k]) {
-      OsLayer().Unlink(target);
+      whole = OsLayer().Unlink(target) == 0 && whole;
     }
   }
+  return whole;
 }
 
 // The record of the renames to come: each renamed file with its new and old contents.

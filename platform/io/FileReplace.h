@@ -130,7 +130,7 @@ class TSaveGroup {
   int Publish();
   int Rename(std::size_t index, std::string& backup);
   int Finish(const std::vector<std::string>& backups);
-  void PutBack(std::size_t failed, const std::vector<std::string>& backups, const std::vector<bool>& renamed);
+  bool PutBack(std::size_t failed, const std::vector<std::string>& backups, const std::vector<bool>& renamed);
   int WriteRecord(const std::vector<std::string>& backups);
   void RemoveRecord();
 

@@ -353,6 +353,27 @@ TEST(TSaveRecord, AFailedCommitLeavesTheOldFilesAndNoRecord) {
   }
 }
 
+TEST(TSaveRecord, AGroupThatCannotPutItsFilesBackKeepsThemAndItsRecord) {
+  // Regression: when the rename that put a file back failed too, its old contents were removed with
+  // their second name and the group's record, and the new file stayed beside the old ones.
+  struct StuckOs : FaultyOs {
+    int RenameReplacing(const std::string& from, const std::string& to) override {
+      return ++renames >= 2 ? -EIO : FaultyOs::RenameReplacing(from, to);
+    }
+    int renames = 0;
+  };
+  TempDir dir;
+  PutOld(dir);
+  {
+    StuckOs os;
+    EXPECT_EQ(SaveGroup(dir), EIO);
+  }
+  EXPECT_EQ(dir.Get("a"), "A-new") << "its putting back failed";
+  EXPECT_EQ(Settle(dir), 0);
+  EXPECT_EQ(Contents(dir), kOld);
+  EXPECT_EQ(Entries(dir), (std::vector<std::string>{"a", "b"}));
+}
+
 TEST(TSaveGroup, AFileWrittenInPlaceStaysWhenALaterRenameFails) {
   // Regression: putting a failed group back removed every earlier file that had no second name, also
   // a pipe the group had written in place.

@@ -236,6 +236,15 @@ std::vector<std::string> PairNames(const VersionedPair& w) {
   return names;
 }
 
+// Saves the new pair, then the old one (which stays in place); answers the bytes of both.
+std::pair<Pair, Pair> OldAndNew(const VersionedPair& w, const TempDir& dir, TProbeMap& map) {
+  const String folder = Utf8ToString(dir.Native());
+  w.Save(map, folder, 1);
+  const Pair fresh = PairIn(dir, w);
+  w.Save(map, folder, 0);
+  return {PairIn(dir, w), fresh};
+}
+
 // Empties the folder and puts the old pair in it.
 void ResetTo(const TempDir& dir, const VersionedPair& w, const Pair& old) {
   for (const std::string& name : Entries(dir)) ::unlink(dir.NativeOf(name).c_str());
@@ -253,10 +262,8 @@ TEST(MapWriters, ImageAndCalibrationSurviveAKillAtEveryStep) {
     TempDir dir;
     const String folder = Utf8ToString(dir.Native());
     TProbeMap map;
-    w.Save(map, folder, 0);
-    const Pair old = PairIn(dir, w);
-    w.Save(map, folder, 1);
-    const Pair fresh = PairIn(dir, w);
+    const std::pair<Pair, Pair> both = OldAndNew(w, dir, map);
+    const Pair &old = both.first, &fresh = both.second;
     ASSERT_NE(old, fresh);
     std::vector<KillMoment> moments;
     {
@@ -289,9 +296,7 @@ TEST(MapWriters, ALoadThatCannotPutAKilledSaveRightReadsAWholePair) {
   TempDir dir;
   const String folder = Utf8ToString(dir.Native());
   TProbeMap map;
-  w.Save(map, folder, 1);
-  const Pair fresh = PairIn(dir, w);
-  w.Save(map, folder, 0);
+  const Pair fresh = OldAndNew(w, dir, map).second;
   const int status = InChild([&] {
     FaultyOs os;
     os.KillAt(OsCall::Rename, 2);  // the calibration is renamed, the image not yet

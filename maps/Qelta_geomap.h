@@ -478,7 +478,8 @@ class TGeoMap : public TCustomControl {
   /// cmBiquadraticPn, id "Qelta_geomap_caldata") as "<name>.xml", then loads that. Raises
   /// EQeltaGeoMapError before writing anything for bounds that are not finite, an empty range,
   /// more than 10,000 lines per direction or more than 3,000,000 pixels. Image and calibration are
-  /// saved together: a failure raises as SaveMap does and leaves both old files and the map as they were.
+  /// saved together: a failure raises as SaveMap does and leaves both old files and the map as they were;
+  /// a kill part way leaves what the next save or load of "<name>.xml" settles, as with SaveMap.
   void CreateAndLoadEmptyMap(const String& FileName, double LatLow, double LongLow, double LatHigh, double LongHigh,
                              double dLat, double dLong, int Wid, int Hgt, TOnDrawMapDataEvent OnDrawMapData);
 

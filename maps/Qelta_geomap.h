@@ -55,6 +55,7 @@ QELTA_PUBLIC_BEGIN
 namespace qelta {
 
 class TMatrix;
+class TSaveRecord;
 class TextFile;
 class TTagReader;
 
@@ -326,7 +327,8 @@ class TGeoMap : public TCustomControl {
   /// Writes the image as "<name>.jpg" and the calibration as "<name>.xml" beside FileName; MapImgFile
   /// becomes "<name>.jpg" (no folder). The two are saved together: a failure raises EInOutError (the
   /// calibration) or EFCreateError / EWriteError naming the image, and leaves both old files and
-  /// MapImgFile as they were.
+  /// MapImgFile as they were. A process killed part way leaves the record ".<name>.xml.group", with
+  /// which the next save or load of the calibration file publishes both new files or keeps both old.
   void SaveMap(const String& FileName, const String& DataID);
   /// Renames the image file to the 8.3-reduced Name in its folder with its extension; false (and
   /// nothing renamed) without an image file, with an empty name or when the rename fails.
@@ -421,7 +423,8 @@ class TGeoMap : public TCustomControl {
   /// CalcExtentsAndResolution, MapFName := MapImgFile, then the writer with the map's calibration.
   void WriteCalDataToOpenXMLFile(TextFile& f, bool Header, const String& ID);
   /// Creates or overwrites the file with one `geomap` element (declaration included); a failure raises
-  /// EInOutError and keeps the file that was there.
+  /// EInOutError and keeps the file that was there. What a killed save of the map left beside the file
+  /// is put right first (see LoadCalDataFromXML).
   void SaveCalDataAsXML(const String& FileName, const String& ID);
   /// CalcExtentsAndResolution, MapFName := MapImgFile, then the stream form at the stream's position:
   /// declaration and empty line always, resolution always, no UTM zone, hemisphere or ellipsoid,
@@ -433,6 +436,10 @@ class TGeoMap : public TCustomControl {
   /// points are dropped; then the image named by MapFName (lower-cased) is loaded and the model
   /// fitted. False, and nothing changed, when the file cannot be opened or holds no such element.
   /// A malformed element raises EQeltaGeoMapError; what was read before stays.
+  /// The record a killed SaveMap or CreateAndLoadEmptyMap left beside the file is settled first (the
+  /// image and calibration both new, or both old). Where it cannot be (a read-only folder) the record
+  /// stays and the calibration and its image are read from the copies of a whole pair; where there is
+  /// none, EQeltaGeoMapError names the pair's files.
   bool LoadCalDataFromXML(const String& FileName, const String& ID);
   /// The same from the stream's position; false for a nil stream.
   bool LoadCalDataFromXML(TMemoryStream* Stream, const String& ID);
@@ -471,7 +478,8 @@ class TGeoMap : public TCustomControl {
   /// cmBiquadraticPn, id "Qelta_geomap_caldata") as "<name>.xml", then loads that. Raises
   /// EQeltaGeoMapError before writing anything for bounds that are not finite, an empty range,
   /// more than 10,000 lines per direction or more than 3,000,000 pixels. Image and calibration are
-  /// saved together: a failure raises as SaveMap does and leaves both old files and the map as they were.
+  /// saved together: a failure raises as SaveMap does and leaves both old files and the map as they were;
+  /// a kill part way leaves what the next save or load of "<name>.xml" settles, as with SaveMap.
   void CreateAndLoadEmptyMap(const String& FileName, double LatLow, double LongLow, double LatHigh, double LongHigh,
                              double dLat, double dLong, int Wid, int Hgt, TOnDrawMapDataEvent OnDrawMapData);
 
@@ -751,8 +759,11 @@ class TGeoMap : public TCustomControl {
   void RequireModel(bool Allowed, const char16_t* Routine) const;
   /// Appends a calibration point when there is room (no refit); false when 200 exist.
   bool StoreCalQuad(const TCalQuad& Quad);
-  /// Reads the element after its start line has been found (the map's rules).
-  void ReadFoundCalData(TTagReader& Source, const String& StartLine);
+  /// Finds the element of the id and reads it by the map's rules (false when there is none); the image
+  /// is read from Group's copy of it where that record stands unsettled.
+  bool ReadCalData(TTagReader& Source, const String& ID, const TSaveRecord* Group);
+  /// SetMapImgName, reading the file from Group's copy of it where that record stands unsettled.
+  void LoadMapImage(const String& Name, const TSaveRecord* Group);
   /// Landmark storage: resize ("insufficient memory" when it fails), the slot after the last landmark
   /// (grown by a block when full, not counted in), append, empty (1000 slots).
   void ReserveLandMarkSlots(size_t Slots);

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <string_view>
 
@@ -39,6 +40,7 @@
 #include "Qelta_qeltabase_scan_internal.h"
 #include "Qelta_streams.h"
 #include "Qelta_stringl.h"
+#include "SaveRecord.h"
 #include "StrUtils.h"
 #include "SysUtils.h"
 
@@ -103,15 +105,48 @@ void SaveTextFile(const String& FileName, const std::function<void(TextFile&)>& 
   CloseFile(f);
 }
 
+namespace {
+
+[[noreturn]] void RaiseCalibrationError(int e) {
+  throw EInOutError(InOutErrorMessage(InOutErrorCode(e, true)), InOutErrorCode(e, true));
+}
+
+}  // namespace
+
+void SettleBeforeSave(const String& CalName) {
+  TSaveRecord record;
+  int e = record.Read(SaveRecordName(CalName));
+  if (e == 0) e = record.Settle();
+  if (e == ENOTRECOVERABLE) e = record.Discard();  // neither pair is whole: the save writes the files anew
+  if (e != 0) RaiseCalibrationError(e);
+}
+
+bool OpenCalibration(TextFile& f, const String& FileName, TSaveRecord& Group, const String& Prefix) {
+  const String name = FileExists(FileName) ? FileName : ExistingFileName(FileName);
+  if (Group.Read(SaveRecordName(name)) != 0 || (Group.Settle() != 0 && !Group.Whole()))
+    throw EQeltaGeoMapError(Prefix + UnfinishedSaveText(Group));
+  return OpenForReading(f, Group.ReadCopy(name));
+}
+
+String UnfinishedSaveText(const TSaveRecord& Group) {
+  const std::vector<String> files = Group.Files();
+  if (files.empty()) return u"the record \"" + Group.Name() + u"\" of an unfinished save cannot be read";
+  String names;
+  for (const String& file : files) names += (names.empty() ? u"\"" : u" and \"") + file + u"\"";
+  return u"a save of " + names + u" did not finish, and neither the old nor the new files are whole";
+}
+
 void SaveImageAndCalibration(const TGraphic& Image, const String& ImageName, const String& CalName,
                              const std::function<void(TextFile&)>& writeCal) {
+  SettleBeforeSave(CalName);
   TSaveGroup group;
+  group.KeepRecord(SaveRecordName(CalName));
   SaveTextFile(CalName, writeCal, &group);
   SaveWholeFile(ImageName, [&Image](TStream& s) { Image.SaveToStream(s); }, &group);
   const int e = group.Commit();
   if (e == 0) return;
   // The flush or rename that failed is reported as that file's own writer reports it.
-  if (group.FailedFile() == CalName) throw EInOutError(InOutErrorMessage(InOutErrorCode(e, true)), InOutErrorCode(e, true));
+  if (group.FailedFile() == CalName) RaiseCalibrationError(e);
   throw EWriteError(SaveFailureText(group.FailedFile(), e));
 }
 
@@ -545,6 +580,7 @@ void TGeoMap::WriteCalDataToOpenXMLFile(TextFile& f, bool Header, const String& 
 }
 
 void TGeoMap::SaveCalDataAsXML(const String& FileName, const String& ID) {
+  map_detail::SettleBeforeSave(FileName);
   map_detail::SaveTextFile(FileName, [&](TextFile& f) { WriteCalDataToOpenXMLFile(f, true, ID); });
 }
 
@@ -557,28 +593,30 @@ void TGeoMap::SaveCalDataAsXML(TStream& Stream, const String& ID) {
 
 // [SECTION] the readers
 
-void TGeoMap::ReadFoundCalData(TTagReader& Source, const String& StartLine) {
+bool TGeoMap::ReadCalData(TTagReader& Source, const String& ID, const TSaveRecord* Group) {
+  String line;
+  if (!map_detail::FindStartLine(Source, u"<geomap", ID, line)) return false;
   ClearCalibData();
-  ReadStartLine(StartLine, FCalibData, FCalibModel, cmUndefined);
+  ReadStartLine(line, FCalibData, FCalibModel, cmUndefined);
   ReadCalElements(Source, FCalibData, {true, ComponentMessage(u"")});
   RecalcGratMat();
-  if (!FCalibData.MapFName.empty()) SetMapImgName(FCalibData.MapFName);
+  if (!FCalibData.MapFName.empty()) LoadMapImage(FCalibData.MapFName, Group);
   FitByModel();
   Paint();
+  return true;
 }
 
 bool TGeoMap::ReadCalDataFromOpenXMLFile(TextFile& f, const String& ID) {
   TTagReader source(f);
-  String line;
-  if (!map_detail::FindStartLine(source, u"<geomap", ID, line)) return false;
-  ReadFoundCalData(source, line);
-  return true;
+  return ReadCalData(source, ID, nullptr);
 }
 
 bool TGeoMap::LoadCalDataFromXML(const String& FileName, const String& ID) {
   TextFile f;
-  if (!map_detail::OpenForReading(f, FileName)) return false;
-  const bool found = ReadCalDataFromOpenXMLFile(f, ID);
+  TSaveRecord group;
+  if (!map_detail::OpenCalibration(f, FileName, group, ComponentMessage(u""))) return false;
+  TTagReader source(f);
+  const bool found = ReadCalData(source, ID, &group);
   CloseFile(f);
   return found;
 }
@@ -586,15 +624,13 @@ bool TGeoMap::LoadCalDataFromXML(const String& FileName, const String& ID) {
 bool TGeoMap::LoadCalDataFromXML(TMemoryStream* Stream, const String& ID) {
   if (Stream == nullptr) return false;
   TTagReader source(*Stream);
-  String line;
-  if (!map_detail::FindStartLine(source, u"<geomap", ID, line)) return false;
-  ReadFoundCalData(source, line);
-  return true;
+  return ReadCalData(source, ID, nullptr);
 }
 
 bool ParseCalibData(const String& FileName, const String& ID, TCalibData& CalData, TCalibModel& Model) {
   TextFile f;
-  if (!map_detail::OpenForReading(f, FileName)) return false;
+  TSaveRecord group;
+  if (!map_detail::OpenCalibration(f, FileName, group, u"ParseCalibData: ")) return false;
   TTagReader source(f);
   const bool found = ParseFrom(source, ID, CalData, Model);
   CloseFile(f);

@@ -12,6 +12,7 @@
 #include "Qelta_geomap.h"
 #include "Qelta_geomap_internal.h"
 #include "Qelta_stringl.h"
+#include "SaveRecord.h"
 #include "StrUtils.h"
 #include "Streams.h"
 #include "SysUtils.h"
@@ -89,18 +90,22 @@ void TGeoMap::EmptyMap() {
 // A missing name is looked up ignoring A-Z case, as the calibration files store it lower-cased; a
 // missing file or another extension empties the map. An image over the limit is refused by the size
 // its header declares, before it is decoded (it took several decoded copies to find out).
-void TGeoMap::SetMapImgName(const String& Name) {
+void TGeoMap::SetMapImgName(const String& Name) { LoadMapImage(Name, nullptr); }
+
+// The loader goes by the file's own name; the bytes may come from a copy of it kept by a save record.
+void TGeoMap::LoadMapImage(const String& Name, const TSaveRecord* Group) {
   String fileName = Name;
   if (OnMapImageRequest) OnMapImageRequest(this, fileName);
   FCacheMag = 0;
   const String file = map_detail::ExistingFileName(fileName);
-  const TImageLoader loader = FileExists(file) ? LoaderFor(file) : TImageLoader::None;
+  const String copy = Group != nullptr ? Group->ReadCopy(file) : file;
+  const TImageLoader loader = FileExists(copy) ? LoaderFor(file) : TImageLoader::None;
   if (loader == TImageLoader::None) {
     EmptyMap();
   } else {
-    if (const std::optional<TImageSize> declared = DeclaredSize(file, loader))
+    if (const std::optional<TImageSize> declared = DeclaredSize(copy, loader))
       CheckImageSize(declared->Width, declared->Height);
-    std::unique_ptr<TBitmap> image = LoadImageFile(file, loader, OnDataLoading);
+    std::unique_ptr<TBitmap> image = LoadImageFile(copy, loader, OnDataLoading);
     CheckImageSize(image->Width(), image->Height());
     AdoptImage(std::move(image), Name);
   }

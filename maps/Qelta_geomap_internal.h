@@ -139,6 +139,16 @@ void SaveTextFile(const String& FileName, const std::function<void(TextFile&)>& 
 /// do: EFCreateError / EWriteError naming the image, EInOutError for the calibration text.
 void SaveImageAndCalibration(const TGraphic& Image, const String& ImageName, const String& CalName,
                              const std::function<void(TextFile&)>& writeCal);
+/// Before a save of the calibration file: settles the record a killed save of it and its image left
+/// (SaveRecord.h), or drops it when neither pair is whole (the save writes anew); a failure raises
+/// the runtime's EInOutError.
+void SettleBeforeSave(const String& CalName);
+/// Opens the calibration file for reading as OpenForReading does, after settling the record of its
+/// group; where the record stays, opens the copy of the whole pair (Group's ReadCopy then names the
+/// image's). Raises EQeltaGeoMapError (Prefix, then the pair's files) when no pair is whole.
+bool OpenCalibration(TextFile& f, const String& FileName, TSaveRecord& Group, const String& Prefix);
+/// "a save of "<file>" and "<file>" did not finish, ...": why a record leaves no pair to read.
+String UnfinishedSaveText(const TSaveRecord& Group);
 
 /// The name of an existing file: the name itself when it exists, else the entry of each missing
 /// folder and of the file that equals it ignoring A-Z case (the first in name order); the name

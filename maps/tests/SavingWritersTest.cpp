@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <string>
@@ -193,6 +196,140 @@ TEST(MapWriters, ImageAndCalibrationAreSavedTogetherOrNotAtAll) {
     EXPECT_NE(dir.Get(w.Image), "the old image");
     EXPECT_NE(dir.Get(w.Calibration).find("<geomap"), std::string::npos);
   }
+}
+
+// [SECTION] image and calibration under a kill
+
+namespace {
+
+// A writer of an image and its calibration in two versions, 0 the old and 1 the new.
+struct VersionedPair {
+  const char* Name;
+  std::string Image;
+  std::string Calibration;
+  std::function<void(TProbeMap&, const String& folder, int version)> Save;
+};
+
+const std::vector<VersionedPair>& VersionedPairs() {
+  static const std::vector<VersionedPair> writers = {
+      {"TGeoMap::SaveMap", "area.jpg", "area.xml",
+       [](TProbeMap& map, const String& folder, int v) {
+         map.SetMapBitMap(Quadrants(40 + 20 * v, 30).get());
+         map.SaveMap(folder + u"/area.tif", u"v" + IntToStr(v));
+       }},
+      // Its calibration names the image with its folder, so a load finds it from here.
+      {"TGeoMap::CreateAndLoadEmptyMap", "x.bmp", "x.xml",
+       [](TProbeMap& map, const String& folder, int v) {
+         map.CreateAndLoadEmptyMap(folder + u"/x.dat", 48, 10 + v, 47, 9, 0, 0, 150 + 50 * v, 120, nullptr);
+       }},
+  };
+  return writers;
+}
+
+using Pair = std::pair<std::string, std::string>;  // the bytes of image and calibration
+
+Pair PairIn(const TempDir& dir, const VersionedPair& w) { return {dir.Get(w.Image), dir.Get(w.Calibration)}; }
+
+std::vector<std::string> PairNames(const VersionedPair& w) {
+  std::vector<std::string> names = {w.Image, w.Calibration};
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Saves the new pair, then the old one (which stays in place); answers the bytes of both.
+std::pair<Pair, Pair> OldAndNew(const VersionedPair& w, const TempDir& dir, TProbeMap& map) {
+  const String folder = Utf8ToString(dir.Native());
+  w.Save(map, folder, 1);
+  const Pair fresh = PairIn(dir, w);
+  w.Save(map, folder, 0);
+  return {PairIn(dir, w), fresh};
+}
+
+// Empties the folder and puts the old pair in it.
+void ResetTo(const TempDir& dir, const VersionedPair& w, const Pair& old) {
+  for (const std::string& name : Entries(dir)) ::unlink(dir.NativeOf(name).c_str());
+  dir.Put(w.Image, old.first);
+  dir.Put(w.Calibration, old.second);
+}
+
+}  // namespace
+
+TEST(MapWriters, ImageAndCalibrationSurviveAKillAtEveryStep) {
+  // Regression: a kill between the two renames left the new calibration beside the old image, and no
+  // later save or load ever put them together again.
+  for (const VersionedPair& w : VersionedPairs()) {
+    SCOPED_TRACE(w.Name);
+    TempDir dir;
+    const String folder = Utf8ToString(dir.Native());
+    TProbeMap map;
+    const std::pair<Pair, Pair> both = OldAndNew(w, dir, map);
+    const Pair &old = both.first, &fresh = both.second;
+    ASSERT_NE(old, fresh);
+    std::vector<KillMoment> moments;
+    {
+      ResetTo(dir, w, old);
+      FaultyOs ran;
+      w.Save(map, folder, 1);
+      moments = EveryKillMoment(ran);
+    }
+    for (const KillMoment& m : moments) {
+      ResetTo(dir, w, old);
+      const auto fast = [](FaultyOs& os) { os.SkipFlush = true; };
+      KillAtMoments({m}, fast, [&] { w.Save(map, folder, 1); }, [&] {
+        FaultyOs os;
+        fast(os);
+        TProbeMap reader;
+        reader.LoadCalDataFromXML(dir / w.Calibration, u"");
+        const Pair now = PairIn(dir, w);
+        EXPECT_TRUE(now == old || now == fresh) << "a new file beside an old one";
+        w.Save(map, folder, 1);
+        EXPECT_EQ(Entries(dir), PairNames(w)) << "left behind by the kill";
+      });
+    }
+  }
+}
+
+TEST(MapWriters, ALoadThatCannotPutAKilledSaveRightReadsAWholePair) {
+  // Regression: in a folder that could not be written the load took the new calibration and the old
+  // image of a save killed between its renames.
+  const VersionedPair& w = VersionedPairs()[1];
+  TempDir dir;
+  const String folder = Utf8ToString(dir.Native());
+  TProbeMap map;
+  const Pair fresh = OldAndNew(w, dir, map).second;
+  const int status = InChild([&] {
+    FaultyOs os;
+    os.KillAt(OsCall::Rename, 2);  // the calibration is renamed, the image not yet
+    w.Save(map, folder, 1);
+  });
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const std::vector<std::string> left = Entries(dir);
+  {
+    ReadOnlyOs os;
+    TProbeMap reader;
+    ASSERT_TRUE(reader.LoadCalDataFromXML(dir / w.Calibration, u""));
+    EXPECT_EQ(reader.MapImgWidth(), 200) << "the new image with the new calibration";
+    EXPECT_EQ(reader.CalibData().Corners[3].Longit, 11);
+  }
+  EXPECT_EQ(Entries(dir), left) << "the record and its copies stay";
+  // Neither pair whole: the image's new copy and the calibration's old one are gone.
+  for (const std::string& name : Temporaries(dir)) ::unlink(dir.NativeOf(name).c_str());
+  const std::string files = "a save of \"" + dir.NativeOf(w.Calibration) + "\" and \"" + dir.NativeOf(w.Image) +
+                            "\" did not finish, and neither the old nor the new files are whole";
+  {
+    ReadOnlyOs os;
+    TProbeMap reader;
+    EXPECT_THROW_MSG(reader.LoadCalDataFromXML(dir / w.Calibration, u""), EQeltaGeoMapError,
+                     "Component \"Map\": " + files);
+    TCalibData cal;
+    TCalibModel model = cmUndefined;
+    EXPECT_THROW_MSG(ParseCalibData(dir / w.Calibration, u"", cal, model), EQeltaGeoMapError, "ParseCalibData: " + files);
+  }
+  TProbeMap reader;
+  EXPECT_THROW(reader.LoadCalDataFromXML(dir / w.Calibration, u""), EQeltaGeoMapError) << "also where it can write";
+  w.Save(map, folder, 1);
+  EXPECT_EQ(PairIn(dir, w), fresh) << "a save writes the pair anew";
+  EXPECT_EQ(Entries(dir), PairNames(w));
 }
 
 // [SECTION] the geographic database

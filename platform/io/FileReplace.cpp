@@ -13,7 +13,9 @@
 // told apart from someone else's files and are left alone.
 // A group keeps the old contents of every target but the last under a second name (a hard link, or the
 // old file renamed aside where the file system has no links) until all renames have succeeded; a failed
-// rename puts the earlier targets back from those names.
+// rename puts the earlier targets back from those names. The names are chosen before the first rename,
+// so that a group keeping a record (SaveRecord.cpp) writes them into it, with the temporaries, before
+// it renames anything; the record goes once the renames are flushed.
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -25,9 +27,16 @@
 #include <string_view>
 #include <utility>
 
+#include "FileReplaceInternal.h"
 #include "OsLayer.h"
 
 namespace qelta {
+
+using platform_detail::BaseName;
+using platform_detail::FolderOf;
+using platform_detail::TempNameFor;
+using platform_detail::WriteAll;
+
 namespace {
 
 constexpr int kMaxLinks = 40;       // as the kernel's own limit of links followed in one path
@@ -44,12 +53,6 @@ constexpr std::string_view kHexDigits = "0123456789abcdef";
 constexpr std::string_view kHostChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-";
 
 // [SECTION] names
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
 
 std::string RandomPart() {
   static uint64_t counter = 0;
@@ -82,36 +85,36 @@ std::string TempPrefix(std::string name) {
   return "." + name + ".";
 }
 
-std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-
-// ".<name>.<host>.<pid>.<random>.tmp" in the target's folder.
-std::string TempNameFor(const std::string& target) {
-  const std::string folder = target.substr(0, target.size() - BaseName(target).size());
-  return folder + TempPrefix(BaseName(target)) + HostPart() + "." + std::to_string(::getpid()) + "." + RandomPart() +
-         ".tmp";
-}
-
 bool OnlyOf(std::string_view text, std::string_view chars) {
   return !text.empty() && text.find_first_not_of(chars) == std::string_view::npos;
 }
 
-// The process that made entry, when entry is a temporary of prefix's file made on host; 0 otherwise.
-int TempOwner(std::string_view entry, const std::string& prefix, const std::string& host) {
+// The host and process in the name of entry, when entry is a temporary of prefix's file; false otherwise.
+bool ParseTempName(std::string_view entry, const std::string& prefix, std::string_view& host, int& pid) {
   const std::string_view tail = ".tmp";
   if (entry.size() <= prefix.size() + tail.size() || entry.substr(0, prefix.size()) != prefix ||
       entry.substr(entry.size() - tail.size()) != tail)
-    return 0;
+    return false;
   std::string_view rest = entry.substr(prefix.size(), entry.size() - prefix.size() - tail.size());
   const std::size_t random = rest.rfind('.');
   if (random == std::string_view::npos || rest.size() - random - 1 != kRandomDigits ||
       !OnlyOf(rest.substr(random + 1), kHexDigits))
-    return 0;
+    return false;
   rest = rest.substr(0, random);
-  const std::size_t pid = rest.rfind('.');
-  if (pid == std::string_view::npos || rest.substr(0, pid) != host) return 0;
-  const std::string_view digits = rest.substr(pid + 1);
-  if (digits.size() > 9 || !OnlyOf(digits, kDigits) || digits[0] == '0') return 0;
-  return std::stoi(std::string(digits));
+  const std::size_t dot = rest.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  host = rest.substr(0, dot);
+  const std::string_view digits = rest.substr(dot + 1);
+  if (digits.size() > 9 || !OnlyOf(digits, kDigits) || digits[0] == '0') return false;
+  pid = std::stoi(std::string(digits));
+  return OnlyOf(host, kHostChars) || host == kUnknownHost;
+}
+
+// The process that made entry, when entry is a temporary of prefix's file made on host; 0 otherwise.
+int TempOwner(std::string_view entry, const std::string& prefix, const std::string& host) {
+  std::string_view madeOn;
+  int pid = 0;
+  return ParseTempName(entry, prefix, madeOn, pid) && madeOn == host ? pid : 0;
 }
 
 // Removes the temporaries of target that processes of this host left when they ended part way.
@@ -185,17 +188,6 @@ int LinkTemp(int fd, const std::string& target, std::string& temp) {
   return -EEXIST;
 }
 
-// Writes all count bytes to fd; answers 0 or -errno.
-int WriteAll(int fd, const uint8_t* bytes, std::size_t count) {
-  while (count > 0) {
-    const int64_t n = OsLayer().Write(fd, bytes, count);
-    if (n <= 0) return n < 0 ? static_cast<int>(n) : -EIO;
-    bytes += n;
-    count -= static_cast<std::size_t>(n);
-  }
-  return 0;
-}
-
 // Copies the whole of from (an open file read from its start) to to; answers 0 or -errno.
 int CopyAll(int from, int to) {
   if (const int64_t rc = OsLayer().Seek(from, 0, SEEK_SET); rc < 0) return static_cast<int>(rc);
@@ -217,22 +209,34 @@ int FlushFolder(const std::string& folder) {
   return rc < 0 && rc != -EINVAL && rc != -ENOTSUP ? -rc : 0;
 }
 
-// Keeps the old target under a second name (a hard link; renamed aside where links are refused);
-// backup stays "" when there is no old file.
-int KeepOld(const std::string& target, std::string& backup) {
+// A fresh second name for the old contents of target while a group is published; "" when there is no
+// old file. Answers 0 or EEXIST when no free name was found.
+int ChooseBackup(const std::string& target, std::string& backup) {
   struct stat st{};
+  backup.clear();
   if (OsLayer().Stat(target, st, false) < 0) return 0;
-  for (const bool link : {true, false}) {
-    for (int tries = 0; tries < kMaxNameTries; ++tries) {
-      const std::string name = TempNameFor(target);
-      const int rc = link ? OsLayer().Link(target, name) : OsLayer().Rename(target, name);
-      if (rc == -EEXIST) continue;
-      if (rc == 0) backup = name;
-      if (rc == 0 || !link) return -rc;
-      break;
-    }
+  for (int tries = 0; tries < kMaxNameTries; ++tries) {
+    std::string name = TempNameFor(target);
+    if (OsLayer().Stat(name, st, false) != -ENOENT) continue;
+    backup = std::move(name);
+    return 0;
   }
   return EEXIST;
+}
+
+// Gives the old target the second name backup (a hard link; renamed aside where links are refused). On
+// failure backup is cleared, so that nothing is ever put back from a name that is not the group's.
+int KeepOld(const std::string& target, std::string& backup) {
+  int rc = OsLayer().Link(target, backup);
+  if (rc < 0 && rc != -EEXIST) rc = OsLayer().Rename(target, backup);
+  if (rc < 0) backup.clear();
+  return -rc;
+}
+
+// The inode of a regular file (links not followed); 0 when there is none.
+uint64_t FileId(const std::string& path) {
+  struct stat st{};
+  return OsLayer().Stat(path, st, false) == 0 && S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_ino) : 0;
 }
 
 }  // namespace
@@ -357,6 +361,8 @@ void TSaveGroup::Abandon(TFileReplacement&& file, int errnoValue) {
   FFiles.push_back(std::move(file));
 }
 
+void TSaveGroup::KeepRecord(const String& recordName) { FRecordName = recordName; }
+
 int TSaveGroup::Commit() {
   FFailedFile.clear();
   for (std::size_t i = 0; i < FFiles.size(); ++i)
@@ -375,45 +381,93 @@ int TSaveGroup::Fail(std::size_t index, int errnoValue) {
   return errnoValue;
 }
 
+// Second names for the old contents of every renamed file but the last, then the record, then the
+// renames; the record goes once they are flushed.
 int TSaveGroup::Publish() {
   std::vector<std::string> backups(FFiles.size());
+  for (std::size_t i = 0; i + 1 < FFiles.size(); ++i)
+    if (!FFiles[i].FTemp.empty())
+      if (const int e = ChooseBackup(FFiles[i].FTarget, backups[i])) return Fail(i, e);
+  if (const int e = WriteRecord(backups)) {
+    Discard();
+    FFailedFile = FRecordName;
+    return e;
+  }
+  std::vector<bool> renamed(FFiles.size(), false);
   for (std::size_t i = 0; i < FFiles.size(); ++i) {
-    TFileReplacement& file = FFiles[i];
-    if (file.FTemp.empty()) continue;  // written in place
-    const bool last = i + 1 == FFiles.size();
-    const int kept = last ? 0 : KeepOld(file.FTarget, backups[i]);
-    const int renamed = kept != 0 ? -kept : OsLayer().RenameReplacing(file.FTemp, file.FTarget);
-    if (renamed < 0) {
-      PutBack(i, backups);
-      return Fail(i, -renamed);
+    const bool inPlace = FFiles[i].FTemp.empty();
+    if (const int e = Rename(i, backups[i])) {
+      if (PutBack(i, backups, renamed)) RemoveRecord();  // else the record lets a later reader undo the rest
+      return Fail(i, e);
     }
-    file.FTemp.clear();
-    file.FActive = false;
+    renamed[i] = !inPlace;
   }
-  int flushed = 0;
-  for (std::size_t i = 0; i < FFiles.size(); ++i) {
-    if (!backups[i].empty()) OsLayer().Unlink(backups[i]);
-    const std::string folder = FolderOf(FFiles[i].FTarget);
-    if (i > 0 && folder == FolderOf(FFiles[i - 1].FTarget)) continue;  // flushed already
-    const int rc = FlushFolder(folder);
-    if (flushed == 0 && rc != 0) FFailedFile = FFiles[i].FileName();
-    if (flushed == 0) flushed = rc;
-  }
+  return Finish(backups);
+}
+
+// Sets the old file aside under its second name and renames the new one over it; 0 or the errno.
+int TSaveGroup::Rename(std::size_t index, std::string& backup) {
+  TFileReplacement& file = FFiles[index];
+  if (file.FTemp.empty()) return 0;  // written in place
+  const int kept = backup.empty() ? 0 : KeepOld(file.FTarget, backup);
+  const int renamed = kept != 0 ? -kept : OsLayer().RenameReplacing(file.FTemp, file.FTarget);
+  if (renamed < 0) return -renamed;
+  file.FTemp.clear();
+  file.FActive = false;
+  return 0;
+}
+
+// Flushes the folders, then removes the second names and the record; the flush's failure is reported.
+int TSaveGroup::Finish(const std::vector<std::string>& backups) {
+  std::vector<std::string> targets;
+  for (const TFileReplacement& file : FFiles) targets.push_back(file.FTarget);
+  std::size_t failed = 0;
+  const int flushed = platform_detail::FlushFoldersOf(targets, failed);
+  if (flushed != 0) FFailedFile = FFiles[failed].FileName();
+  for (const std::string& backup : backups)
+    if (!backup.empty()) OsLayer().Unlink(backup);
+  RemoveRecord();
   FFiles.clear();
   return flushed;
 }
 
-// Undoes the renames of files 0..failed-1 and the setting aside of file `failed`.
-void TSaveGroup::PutBack(std::size_t failed, const std::vector<std::string>& backups) {
+// Undoes the renames of the files before `failed` and the setting aside of file `failed`; false when a
+// step failed. A file written in place has nothing to undo; one renamed without a second name had no old
+// file.
+bool TSaveGroup::PutBack(std::size_t failed, const std::vector<std::string>& backups, const std::vector<bool>& renamed) {
+  bool whole = true;
   for (std::size_t k = 0; k <= failed; ++k) {
     const std::string& target = FFiles[k].FTarget;
     if (!backups[k].empty()) {
-      OsLayer().RenameReplacing(backups[k], target);  // two names of one file: the backup stays, see below
-      OsLayer().Unlink(backups[k]);
-    } else if (k < failed) {
-      OsLayer().Unlink(target);  // there was no old file
+      // Two names of one file (the rename of a file not yet renamed) rename as nothing: the backup stays.
+      const bool back = OsLayer().RenameReplacing(backups[k], target) == 0;
+      if (back) OsLayer().Unlink(backups[k]);
+      whole = whole && back;
+    } else if (renamed[k]) {
+      whole = OsLayer().Unlink(target) == 0 && whole;
     }
   }
+  return whole;
+}
+
+// The record of the renames to come: each renamed file with its new and old contents.
+int TSaveGroup::WriteRecord(const std::vector<std::string>& backups) {
+  if (FRecordName.empty()) return 0;
+  std::vector<platform_detail::TRecordedFile> files;
+  for (std::size_t i = 0; i < FFiles.size(); ++i) {
+    const TFileReplacement& file = FFiles[i];
+    if (file.FTemp.empty()) continue;  // written in place
+    files.push_back({file.FTarget, file.FTemp, backups[i], FileId(file.FTemp), FileId(file.FTarget), false});
+    if (files.back().NewId == 0) return EIO;
+  }
+  if (files.empty()) return 0;
+  const int e = platform_detail::WriteSaveRecord(NativePath(FRecordName), files);
+  FRecorded = e == 0;
+  return e;
+}
+
+void TSaveGroup::RemoveRecord() {
+  if (std::exchange(FRecorded, false)) OsLayer().Unlink(NativePath(FRecordName));
 }
 
 void RemoveStaleTemporaries(const String& fileName) {
@@ -424,5 +478,53 @@ void RemoveStaleTemporaries(const String& fileName) {
 String SaveFailureText(const String& fileName, int errnoValue) {
   return u"Cannot write file \"" + fileName + u"\". " + OsErrorMessage(errnoValue);
 }
+
+// [SECTION] shared with the record of a group
+
+namespace platform_detail {
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// ".<name>.<host>.<pid>.<random>.tmp" in the target's folder.
+std::string TempNameFor(const std::string& target) {
+  const std::string folder = target.substr(0, target.size() - BaseName(target).size());
+  return folder + TempPrefix(BaseName(target)) + HostPart() + "." + std::to_string(::getpid()) + "." + RandomPart() +
+         ".tmp";
+}
+
+bool IsTemporaryOf(const std::string& entry, const std::string& targetBase) {
+  std::string_view host;
+  int pid = 0;
+  return ParseTempName(entry, TempPrefix(targetBase), host, pid);
+}
+
+int FlushFoldersOf(const std::vector<std::string>& files, std::size_t& failed) {
+  int first = 0;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (i > 0 && FolderOf(files[i]) == FolderOf(files[i - 1])) continue;  // flushed already
+    const int rc = FlushFolder(FolderOf(files[i]));
+    if (first == 0 && rc != 0) failed = i;
+    if (first == 0) first = rc;
+  }
+  return first;
+}
+
+int WriteAll(int fd, const uint8_t* bytes, std::size_t count) {
+  while (count > 0) {
+    const int64_t n = OsLayer().Write(fd, bytes, count);
+    if (n <= 0) return n < 0 ? static_cast<int>(n) : -EIO;
+    bytes += n;
+    count -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+}  // namespace platform_detail
 
 }  // namespace qelta

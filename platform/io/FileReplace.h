@@ -18,12 +18,15 @@
 //    power loss. A failed flush of the folder is reported although the new file then stands in place.
 //  - TSaveGroup publishes several files together: every temporary is written and flushed before the
 //    first rename; when a later rename fails, the files already renamed get their old contents back.
+//    A group that keeps a record (KeepRecord, SaveRecord.h) also survives a kill between its renames:
+//    the record lets the next reader or saver of the files finish the group or undo it.
 // How to use: writers rarely touch these classes; they open a TReplacingFileStream (Streams.h) or a text
 // or record file with RewriteReplacing (TextFiles.h, RecordFiles.h), which commit on a successful close.
 // Limits: the folder must be writable and hold a second copy while saving. The new file is a new inode:
 // its owner and group are the saver's, other hard links keep the old contents, ACLs and extended
 // attributes of the old file are not carried over. A group whose file system has no hard links sets an
-// old file aside by renaming it; a kill in that moment leaves the old file under its temporary name.
+// old file aside by renaming it; without a record, a kill in that moment leaves the old file under its
+// temporary name.
 // Every OS call goes through the seam of OsLayer.h, so tests fail any step on purpose.
 
 #include <string>
@@ -107,8 +110,13 @@ class TSaveGroup {
   /// Takes over a file of the group that will not be completed (its writer failed or was destroyed
   /// unclosed): the group's Commit then fails with errnoValue (ECANCELED when 0) and publishes nothing.
   void Abandon(TFileReplacement&& file, int errnoValue);
+  /// Makes Commit keep a record in the file recordName (a platform path, see SaveRecordName) from
+  /// before its first rename until every rename is flushed, so that a process killed between two
+  /// renames leaves what TSaveRecord::Settle (SaveRecord.h) finishes. Settle what an earlier commit
+  /// left there before the group's files begin: their saves remove the temporaries the record names.
+  void KeepRecord(const String& recordName);
   /// Prepares every file, then renames them in the order added. 0, or the errno of the first failure,
-  /// with every target as it was before (FailedFile names the file that failed).
+  /// with every target as it was before (FailedFile names the file that failed, or the record).
   int Commit();
   /// Removes every temporary; the targets stay as they were.
   void Discard();
@@ -120,10 +128,16 @@ class TSaveGroup {
  private:
   int Fail(std::size_t index, int errnoValue);
   int Publish();
-  void PutBack(std::size_t count, const std::vector<std::string>& backups);
+  int Rename(std::size_t index, std::string& backup);
+  int Finish(const std::vector<std::string>& backups);
+  bool PutBack(std::size_t failed, const std::vector<std::string>& backups, const std::vector<bool>& renamed);
+  int WriteRecord(const std::vector<std::string>& backups);
+  void RemoveRecord();
 
   std::vector<TFileReplacement> FFiles;
   String FFailedFile;
+  String FRecordName;       ///< "" when the group keeps no record
+  bool FRecorded = false;   ///< the record of the commit under way is written
 };
 
 /// Removes the temporaries that saves of fileName (a platform path) left beside it when their process

@@ -160,6 +160,7 @@ class FaultyOs : public qelta::TOsLayer {
   int ListErrno = 0;            ///< directory listings fail with this errno when set
   int TmpFileErrno = 0;         ///< opens of unnamed files (O_TMPFILE) fail with this errno when set
   int LinkHandleErrno = 0;      ///< naming an open file through /proc fails with this errno when set
+  int LinkErrno = 0;            ///< hard links are refused with this errno when set (a file system without them)
   std::string Host;             ///< the host name answered when set
   bool SkipFlush = false;       ///< flushes succeed at once without reaching the disk (tests of many saves)
 
@@ -223,6 +224,7 @@ class FaultyOs : public qelta::TOsLayer {
   }
   int Link(const std::string& path, const std::string& newPath) override {
     if (const int e = Planned(OsCall::Link)) return e;
+    if (LinkErrno) return -LinkErrno;
     return TOsLayer::Link(path, newPath);
   }
   int Unlink(const std::string& path) override {
@@ -248,6 +250,20 @@ class FaultyOs : public qelta::TOsLayer {
   std::array<int, static_cast<std::size_t>(OsCall::Count)> calls_{};
   std::array<Plan, static_cast<std::size_t>(OsCall::Count)> plan_{};
   qelta::TOsLayer* previous_ = nullptr;
+};
+
+/// A folder that may be read only (a read-only mount): every call that would change a name or open a
+/// file for writing is refused with EROFS.
+class ReadOnlyOs : public FaultyOs {
+ public:
+  int Open(const std::string& path, int flags, int mode) override {
+    if ((flags & O_ACCMODE) != O_RDONLY || (flags & (O_CREAT | O_TRUNC)) != 0) return -EROFS;
+    return FaultyOs::Open(path, flags, mode);
+  }
+  int Rename(const std::string&, const std::string&) override { return -EROFS; }
+  int RenameReplacing(const std::string&, const std::string&) override { return -EROFS; }
+  int Link(const std::string&, const std::string&) override { return -EROFS; }
+  int Unlink(const std::string&) override { return -EROFS; }
 };
 
 /// A step of a save that a test makes fail, for tables of writers.
@@ -353,6 +369,14 @@ inline std::vector<KillMoment> RandomKillMoments(const FaultyOs& ran, int count,
     const OsCall call = made[random() % made.size()];
     moments.push_back({call, static_cast<int>(random() % static_cast<uint32_t>(ran.Calls(call))) + 1});
   }
+  return moments;
+}
+
+/// Every moment of a run: each call of each kind that `ran` (a layer that watched the whole run) counted.
+inline std::vector<KillMoment> EveryKillMoment(const FaultyOs& ran) {
+  std::vector<KillMoment> moments;
+  for (int k = 0; k < static_cast<int>(OsCall::Count); ++k)
+    for (int n = 1; n <= ran.Calls(static_cast<OsCall>(k)); ++n) moments.push_back({static_cast<OsCall>(k), n});
   return moments;
 }
 

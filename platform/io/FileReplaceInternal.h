@@ -1,0 +1,33 @@
+#pragma once
+// Not part of the public interface: what the group save (FileReplace.cpp) and the record it keeps
+// (SaveRecord.cpp) share. Paths are native (UTF-8, '/').
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "SaveRecord.h"
+
+namespace qelta::platform_detail {
+
+/// The folder of a path: "." for a bare name, "/" for a file in the root.
+std::string FolderOf(const std::string& path);
+/// The last component of a path.
+std::string BaseName(const std::string& path);
+/// A fresh name ".<name>.<host>.<pid>.<random>.tmp" beside target (nothing is created).
+std::string TempNameFor(const std::string& target);
+/// Whether entry (a bare name) has the form of a temporary of the file named targetBase, made by any
+/// host and process.
+bool IsTemporaryOf(const std::string& entry, const std::string& targetBase);
+/// Writes all count bytes to fd through the OS layer; 0 or -errno.
+int WriteAll(int fd, const uint8_t* bytes, std::size_t count);
+/// Flushes the folder of each file once (files of one folder side by side share a flush). 0, or the
+/// errno of the first failure with failed set to the index of its file.
+int FlushFoldersOf(const std::vector<std::string>& files, std::size_t& failed);
+
+/// Writes the record of a group to recordPath and flushes it and its folder before any of the
+/// group's renames. 0, or the errno of the failure (the record is then removed).
+int WriteSaveRecord(const std::string& recordPath, const std::vector<TRecordedFile>& files);
+
+}  // namespace qelta::platform_detail

@@ -39,6 +39,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+
+#include "XClientTesting.h"
 #endif
 
 using namespace qelta;
@@ -852,6 +854,53 @@ TEST_F(BareDesktopMessageBox, RealKeysAndAClickAnswerTheBoxShownAsAForm) {
     });
     EXPECT_EQ(MessageDlg(u"Delete?", mtConfirmation, {mbYes, mbNo}, 0), c.expected) << c.what;
   }
+}
+
+/// A person answering a question about unsaved work in every way a bare desktop offers, round after
+/// round, in one program (the MessageBoxSessionsOnBareXvfb run starts a few such programs).
+class BareDesktopAnswers : public BareDesktopMessageBox {};
+
+// Regression: a tool that closes the box's window (it destroys it: no window manager is there to ask)
+// ended the program, as SDL went on sending to the window gone and Xlib's handler of the error ended the
+// program (or hung in its exit); the question was never answered.
+TEST_F(BareDesktopAnswers, EveryWayOfAnsweringASaveQuestionAnswersItAndTheProgramGoesOn) {
+  using namespace qelta::testing;
+  TScriptedUser session;
+  TForm main(nullptr);
+  main.SetBounds(200, 150, 500, 300);
+  main.Show();
+  const auto press = [this](const char16_t* button) { return [this, button](TForm* f) { Click(Find<TSpeedButton>(f, button)); }; };
+  struct Case {
+    const char* what;
+    std::function<void(TForm*)> act;
+    TModalResult expected;
+  };
+  const Case cases[] = {
+      {"Enter", [&](TForm*) { Key(XK_Return); }, mrYes},
+      {"Esc", [&](TForm*) { Key(XK_Escape); }, mrCancel},
+      {"Tab, Enter", [&](TForm*) { Key(XK_Tab), Key(XK_Return); }, mrNo},
+      {"a click on Yes", press(u"YesButton"), mrYes},
+      {"a click on No", press(u"NoButton"), mrNo},
+      {"a click on Cancel", press(u"CancelButton"), mrCancel},
+      {"the window closed", [&](TForm* f) { CloseAsAWindowManagerDoes(display, XWindowOf(f)); }, mrCancel},
+      {"the window destroyed", [&](TForm* f) { DestroyAsAToolDoes(display, XWindowOf(f)); }, mrCancel},
+  };
+  ::testing::internal::CaptureStderr();
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      session.WhenModalShows([&](TForm* f) {
+        auto* window = static_cast<SDL_Window*>(WindowBackend().NativeWindow(f));
+        ASSERT_TRUE(RunUntil([&] { return SDL_GetKeyboardFocus() == window; })) << "the box never had the keys";
+        c.act(f);
+        EXPECT_TRUE(RunUntil([&] { return f->ModalResult() != mrNone; })) << c.what << ": no answer came";
+      });
+      EXPECT_EQ(MessageDlg(u"Save changes?", mtConfirmation, {mbYes, mbNo, mbCancel}, 0), c.expected) << c.what;
+    }
+  }
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  std::size_t gone = 0;
+  for (std::size_t at = said.find(" is gone "); at != std::string::npos; at = said.find(" is gone ", at + 1)) ++gone;
+  EXPECT_EQ(gone, 2u) << said;  // one line for each window destroyed
 }
 
 #endif

@@ -18,6 +18,7 @@
 #include "Forms.h"
 #include "MessageBoxForm.h"
 #include "SdlBackend.h"
+#include "WindowBackend.h"
 
 namespace qelta::platform_detail {
 
@@ -165,7 +166,9 @@ class TSdlDialogs final : public THeadlessDialogs {
     const std::string utf8Text = StringToUtf8(text), utf8Caption = StringToUtf8(caption);
     SDL_MessageBoxData box{};
     box.flags = SDL_MESSAGEBOX_INFORMATION;
-    box.window = SDL_GetKeyboardFocus();
+    // Over the active form: the window with the keys may be none (after a box closed on a desktop without
+    // a window manager), and then SDL tries every kind of box it knows, each in a process of its own.
+    box.window = static_cast<SDL_Window*>(WindowBackend().NativeWindow(Application->ActiveForm()));
     box.title = utf8Caption.c_str();
     box.message = utf8Text.c_str();
     box.numbuttons = static_cast<int>(buttons.size());

@@ -1,10 +1,16 @@
-// What the SDL window backend reads of the X server's own events, and how it hears that the server is gone,
-// apart from the rest because Xlib's macros (KeyPress, None, Bool) clash with the platform's names. Built
-// only with QELTA_WITH_SDL; the lost connection is watched where Xlib is linked (QELTA_WITH_X11).
+// What the SDL window backend reads of the X server's own events, and how it hears that the server is gone
+// or that a window it addressed has gone, apart from the rest because Xlib's macros (KeyPress, None, Bool)
+// clash with the platform's names. Built only with QELTA_WITH_SDL; Xlib's handlers are installed where
+// Xlib is linked (QELTA_WITH_X11).
+//
+// Xlib's handlers belong to the process, not to a connection: they cover SDL's second connection (the one
+// that wakes a waiting loop up with an event sent to one of its windows) and the child that SDL forks to
+// show its own message box, which inherits them.
 
 #include "SdlBackend.h"
 
 #include <SDL_syswm.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -20,14 +26,18 @@
 
 namespace qelta::platform_detail {
 
-// [SECTION] a lost connection to the X server
+// [SECTION] a lost connection to the X server, and protocol errors
 
 namespace {
 
 std::atomic<bool> gDisplayLost{false};
+std::atomic<bool> gEndingInXlib{false};  // the handler before ours runs: it may end the program
+pid_t gOwner = 0;                        // the process that opened SDL's connections
 
 #ifdef QELTA_SDL_XLIB
 XIOErrorHandler gXlibsHandler = nullptr;
+XErrorHandler gErrorHandlerBefore = nullptr;
+std::atomic<unsigned long> gLastGone{0};
 
 // Xlib calls this when the connection breaks (the server ended, a remote session dropped) and ends the
 // program when it returns or through the handler before it (exit(1), so the exit handlers run). Each of
@@ -39,21 +49,55 @@ int OnLostDisplay(Display* display) {
   std::fflush(stderr);
   return gXlibsHandler != nullptr ? gXlibsHandler(display) : 0;
 }
+
+// A window goes whenever its owner or another client (a tool that closes windows, a window manager)
+// destroys it, and every request already on its way to it then fails: that is no reason to end the
+// program (Xlib's own handler would). One line per window gone; every other error goes to the handler
+// installed before (Xlib's, which ends the program, or the host's), and while that one runs the backend
+// makes no call on the display, for Xlib's exit runs inside the failed request.
+int OnProtocolError(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+    if (gLastGone.exchange(error->resourceid) != error->resourceid) {
+      std::fprintf(stderr, "X window 0x%lx is gone (request %d.%d failed); the program goes on.\n", error->resourceid,
+                   error->request_code, error->minor_code);
+      std::fflush(stderr);
+    }
+    return 0;
+  }
+  gEndingInXlib = true;
+  const int result = gErrorHandlerBefore != nullptr ? gErrorHandlerBefore(display, error) : 0;
+  gEndingInXlib = false;
+  return result;
+}
 #endif
 
 }  // namespace
 
-void WatchForLostDisplay() {
+void WatchTheDisplay() {
+  gOwner = getpid();
 #ifdef QELTA_SDL_XLIB
-  static const bool installed = [] {
-    gXlibsHandler = XSetIOErrorHandler(OnLostDisplay);
-    return true;
-  }();
-  (void)installed;
+  // Again at each start: SDL puts the error handler it found back when it quits.
+  if (XIOErrorHandler before = XSetIOErrorHandler(OnLostDisplay); before != OnLostDisplay) gXlibsHandler = before;
+  if (XErrorHandler before = XSetErrorHandler(OnProtocolError); before != OnProtocolError) gErrorHandlerBefore = before;
 #endif
 }
 
-bool DisplayLost() { return gDisplayLost; }
+bool DisplayUnusable() { return gDisplayLost || gEndingInXlib || (gOwner != 0 && getpid() != gOwner); }
+
+bool WindowGone(SDL_Window* window) {
+#ifdef QELTA_SDL_XLIB
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0;
+#else
+  (void)window;
+  return false;
+#endif
+}
+
+// [SECTION] the X server's raw events
 
 bool IsRawButtonPress(const SDL_SysWMmsg& msg) {
 #ifdef QELTA_SDL_XINPUT2

@@ -401,6 +401,34 @@ TEST_F(WindowBackendTest, TheDesktopsBoxSitsOverTheActiveForm) {
   EXPECT_EQ(gBoxParent, WindowOf(&main));
 }
 
+int gDesktopBoxes = 0;
+
+/// The desktop's box, answered Yes at once; counts the boxes.
+int AnswerYesCounting(const SDL_MessageBoxData*, int* buttonId) {
+  ++gDesktopBoxes;
+  *buttonId = mrYes;
+  return 0;
+}
+
+// Regression: a text too tall for the screen went to the desktop's own box, which grew taller than the
+// screen, its buttons out of reach; the platform's form scrolls it instead.
+TEST_F(WindowBackendTest, ATextTooTallForTheScreenGoesToTheFormThatScrollsIt) {
+  TScriptedUser user;
+  const platform_detail::TShowMessageBoxCall kept = platform_detail::SetShowMessageBoxCall(AnswerYesCounting);
+  gDesktopBoxes = 0;
+  String tall = u"Line";
+  for (int i = 1; i < 200; ++i) tall += u"\nLine";
+  EXPECT_EQ(MessageDlg(u"Save changes?", mtConfirmation, {mbYes, mbNo, mbCancel}, 0), mrYes);
+  EXPECT_EQ(gDesktopBoxes, 1);
+  user.WhenModalShows([&](TForm* box) {
+    EXPECT_NE(WindowOf(box), nullptr);
+    user.PressKey(VK_ESCAPE);
+  });
+  EXPECT_EQ(MessageDlg(tall, mtConfirmation, {mbYes, mbNo, mbCancel}, 0), mrCancel);
+  EXPECT_EQ(gDesktopBoxes, 1);
+  platform_detail::SetShowMessageBoxCall(kept);
+}
+
 TEST_F(WindowBackendTest, TheCursorOverAControlIsItsSystemOrColourCursor) {
   if (Offscreen()) GTEST_SKIP() << "SDL's offscreen driver has no mouse cursors";
   TForm form(nullptr);
@@ -491,6 +519,41 @@ TEST_F(WindowBackendOnX, AWindowAnotherClientDestroysClosesItsFormOrIsMadeAgain)
       EXPECT_TRUE(qelta::testing::XWindowExists(other, qelta::testing::XWindowOf(form.get())));
     }
   }
+}
+
+// Where no window manager announces itself (the Xvfb runs), windows have no title bars, and the message
+// box's form shows its caption itself; one that ended leaves its announcement behind.
+TEST_F(WindowBackendOnX, TheDesktopShowsTitlesWhereAWindowManagerAnnouncesItself) {
+  TForm form(nullptr);
+  form.Show();
+  Application->ProcessMessages();
+  const Window root = DefaultRootWindow(other);
+  const Atom check = XInternAtom(other, "_NET_SUPPORTING_WM_CHECK", False);
+  const Window manager = XCreateSimpleWindow(other, root, 0, 0, 1, 1, 0, 0, 0);
+  const Window ended = XCreateSimpleWindow(other, root, 0, 0, 1, 1, 0, 0, 0);
+  const auto announce = [&](Window on, Window named) {
+    XChangeProperty(other, on, check, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&named), 1);
+  };
+  announce(manager, manager);
+  XDestroyWindow(other, ended);
+  struct Case {
+    const char* what;
+    std::function<void()> desktop;
+    bool titles;
+  };
+  const Case cases[] = {
+      {"no window manager", [&] { XDeleteProperty(other, root, check); }, false},
+      {"one announced", [&] { announce(root, manager); }, true},
+      {"one that ended", [&] { announce(root, ended); }, false},
+  };
+  for (const Case& c : cases) {
+    c.desktop();
+    XSync(other, False);
+    EXPECT_EQ(platform_detail::WindowBackend().ShowsTitles(), c.titles) << c.what;
+  }
+  XDeleteProperty(other, root, check);
+  XDestroyWindow(other, manager);
+  XSync(other, False);
 }
 
 /// The exit status of the child, waiting up to 10 s; -1 when it did not exit by itself then.

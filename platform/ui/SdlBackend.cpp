@@ -58,6 +58,8 @@ class TSdlBackend final : public TWindowBackend {
   bool WaitEvents(int64_t timeoutMs, bool virtualClock) override;
   void Present() override;
   void* NativeWindow(const TForm* form) const override { return WindowOf(form); }
+  // Any window of the program tells on which display it is; before the first one, titles are assumed.
+  bool ShowsTitles() const override { return FWindows.empty() || WindowManagerRunning(FWindows.begin()->second); }
   void FormShown(TForm* form) override;
   void FormHidden(TForm* form) override { CloseWindow(form); }
   void FormMoved(TForm* form) override;

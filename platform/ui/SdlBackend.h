@@ -39,6 +39,9 @@ bool DisplayUnusable();
 /// True when another client destroyed the window's X window (false off X11 and while it exists); one
 /// round trip.
 bool WindowGone(SDL_Window* window);
+/// False on an X display without a window manager (none announces itself as the standard asks), where
+/// windows have no title bars; true elsewhere. Three round trips.
+bool WindowManagerRunning(SDL_Window* window);
 /// The system cursor standing in for a standard cursor (crArrow...); SDL_SYSTEM_CURSOR_ARROW for
 /// slots without a standard shape.
 SDL_SystemCursor SystemCursorOf(TCursor cursor);

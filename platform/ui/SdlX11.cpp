@@ -20,6 +20,7 @@
 #define QELTA_SDL_XINPUT2 1
 #endif
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(QELTA_WITH_X11)
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #define QELTA_SDL_XLIB 1
 #endif
@@ -94,6 +95,35 @@ bool WindowGone(SDL_Window* window) {
 #else
   (void)window;
   return false;
+#endif
+}
+
+// A window manager names a window of its own in a property of the root window, and that window names itself.
+bool WindowManagerRunning(SDL_Window* window) {
+#ifdef QELTA_SDL_XLIB
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return true;
+  Display* display = info.info.x11.display;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  const auto named = [display, check](Window on) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    Window result = None;
+    if (XGetWindowProperty(display, on, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &left, &data) == Success &&
+        type == XA_WINDOW && format == 32 && count == 1)
+      result = *reinterpret_cast<Window*>(data);
+    if (data != nullptr) XFree(data);
+    return result;
+  };
+  const Window manager = named(DefaultRootWindow(display));
+  return manager != None && named(manager) == manager;
+#else
+  (void)window;
+  return true;
 #endif
 }
 

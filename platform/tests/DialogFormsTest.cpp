@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -890,8 +892,14 @@ class BareDesktopMessageBox : public WindowedDialogs {
     int fonts = 0;
     if (char** names = XListFonts(display, "-*-*-medium-r-normal--*-120-*-*-*-*-*-*", 1, &fonts)) XFreeFontNames(names);
     if (fonts > 0) GTEST_SKIP() << "the display has the core fonts SDL's own box needs";
+    session = std::make_unique<TScriptedUser>();
+    main = std::make_unique<TForm>(nullptr);
+    main->SetBounds(200, 150, 500, 300);
+    main->Show();
   }
   void TearDown() override {
+    main.reset();
+    session.reset();
     if (display != nullptr) XCloseDisplay(display);
     WindowedDialogs::TearDown();
   }
@@ -908,55 +916,44 @@ class BareDesktopMessageBox : public WindowedDialogs {
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
     XSync(display, False);
   }
-  /// Runs the loop until `done`, for up to 5 s of the display's events.
-  template <class Done>
-  static bool RunUntil(Done done) {
-    for (int waited = 0; waited < 5000; waited += 5) {
-      Application->ProcessMessages();
-      if (done()) return true;
-      SDL_Delay(5);
-    }
-    return false;
+  /// Asks the question over the main form; once the box has the keys, `act` answers it as a person does.
+  TModalResult Ask(const String& text, TMsgDlgButtons buttons, const std::function<void(TForm*)>& act, const char* what) {
+    using qelta::testing::RunUntil;
+    session->WhenModalShows([&](TForm* f) {
+      auto* window = static_cast<SDL_Window*>(WindowBackend().NativeWindow(f));
+      ASSERT_TRUE(RunUntil([&] { return SDL_GetKeyboardFocus() == window; })) << what << ": the box never had the keys";
+      act(f);
+      EXPECT_TRUE(RunUntil([&] { return f->ModalResult() != mrNone; })) << what << ": no answer came";
+    });
+    return MessageDlg(text, mtConfirmation, buttons, 0);
   }
   Display* display = nullptr;
+  std::unique_ptr<TScriptedUser> session;
+  std::unique_ptr<TForm> main;
+};
+
+/// How a person answers a box, and the answer that must come.
+struct TAnswerCase {
+  const char* what;
+  std::function<void(TForm*)> act;
+  TModalResult expected;
 };
 
 TEST_F(BareDesktopMessageBox, RealKeysAndAClickAnswerTheBoxShownAsAForm) {
-  TScriptedUser session;
-  TForm main(nullptr);
-  main.SetBounds(200, 150, 500, 300);
-  main.Show();
-  struct Case {
-    const char* what;
-    std::function<void(TForm*)> act;
-    TModalResult expected;
-  };
-  const Case cases[] = {
+  const TAnswerCase cases[] = {
       {"Enter", [&](TForm*) { Key(XK_Return); }, mrYes},
       {"Esc", [&](TForm*) { Key(XK_Escape); }, mrNo},
       {"Tab, Enter", [&](TForm*) { Key(XK_Tab), Key(XK_Return); }, mrNo},
       {"a click", [&](TForm* f) { Click(Find<TSpeedButton>(f, u"NoButton")); }, mrNo},
   };
-  for (const Case& c : cases) {
-    session.WhenModalShows([&](TForm* f) {
-      auto* window = static_cast<SDL_Window*>(WindowBackend().NativeWindow(f));
-      ASSERT_TRUE(RunUntil([&] { return SDL_GetKeyboardFocus() == window; })) << "the box never had the keys";
-      c.act(f);
-      EXPECT_TRUE(RunUntil([&] { return f->ModalResult() != mrNone; })) << c.what << ": no answer came";
-    });
-    EXPECT_EQ(MessageDlg(u"Delete?", mtConfirmation, {mbYes, mbNo}, 0), c.expected) << c.what;
-  }
+  for (const TAnswerCase& c : cases) EXPECT_EQ(Ask(u"Delete?", {mbYes, mbNo}, c.act, c.what), c.expected) << c.what;
 }
 
 // A bare desktop shows no title bars: the caption is the box's first line, over the text, and the text of
 // a box too tall for the screen still scrolls below it.
 TEST_F(BareDesktopMessageBox, TheCaptionIsTheFirstLineOfTheBox) {
-  TScriptedUser session;
-  TForm main(nullptr);
-  main.SetBounds(200, 150, 500, 300);
-  main.Show();
   for (const int lines : {2, 200}) {
-    session.WhenModalShows([&](TForm* f) {
+    const auto look = [&](TForm* f) {
       auto* caption = Find<TLabel>(f, u"CaptionLabel");
       auto* text = Find<TLabel>(f, u"TextLabel");
       ASSERT_NE(caption, nullptr);
@@ -965,9 +962,9 @@ TEST_F(BareDesktopMessageBox, TheCaptionIsTheFirstLineOfTheBox) {
       EXPECT_LT(caption->Top() + caption->Height(), text->Top());
       EXPECT_EQ(FindChild<TScrollBarControl>(f, u"TextScrollBar") != nullptr, lines > 100) << lines;
       EXPECT_LE(f->Top() + f->Height(), qelta::Screen()->Height()) << lines;
-      f->SetModalResult(mrCancel);
-    });
-    EXPECT_EQ(MessageDlg(NumberedLines(lines), mtConfirmation, {mbYes, mbNo, mbCancel}, 0), mrCancel);
+      Key(XK_Escape);
+    };
+    EXPECT_EQ(Ask(NumberedLines(lines), {mbYes, mbNo, mbCancel}, look, "Esc"), mrCancel);
   }
 }
 
@@ -980,17 +977,8 @@ class BareDesktopAnswers : public BareDesktopMessageBox {};
 // program (or hung in its exit); the question was never answered.
 TEST_F(BareDesktopAnswers, EveryWayOfAnsweringASaveQuestionAnswersItAndTheProgramGoesOn) {
   using namespace qelta::testing;
-  TScriptedUser session;
-  TForm main(nullptr);
-  main.SetBounds(200, 150, 500, 300);
-  main.Show();
   const auto press = [this](const char16_t* button) { return [this, button](TForm* f) { Click(Find<TSpeedButton>(f, button)); }; };
-  struct Case {
-    const char* what;
-    std::function<void(TForm*)> act;
-    TModalResult expected;
-  };
-  const Case cases[] = {
+  const TAnswerCase cases[] = {
       {"Enter", [&](TForm*) { Key(XK_Return); }, mrYes},
       {"Esc", [&](TForm*) { Key(XK_Escape); }, mrCancel},
       {"Tab, Enter", [&](TForm*) { Key(XK_Tab), Key(XK_Return); }, mrNo},
@@ -1001,17 +989,9 @@ TEST_F(BareDesktopAnswers, EveryWayOfAnsweringASaveQuestionAnswersItAndTheProgra
       {"the window destroyed", [&](TForm* f) { DestroyAsAToolDoes(display, XWindowOf(f)); }, mrCancel},
   };
   ::testing::internal::CaptureStderr();
-  for (int round = 0; round < 2; ++round) {
-    for (const Case& c : cases) {
-      session.WhenModalShows([&](TForm* f) {
-        auto* window = static_cast<SDL_Window*>(WindowBackend().NativeWindow(f));
-        ASSERT_TRUE(RunUntil([&] { return SDL_GetKeyboardFocus() == window; })) << "the box never had the keys";
-        c.act(f);
-        EXPECT_TRUE(RunUntil([&] { return f->ModalResult() != mrNone; })) << c.what << ": no answer came";
-      });
-      EXPECT_EQ(MessageDlg(u"Save changes?", mtConfirmation, {mbYes, mbNo, mbCancel}, 0), c.expected) << c.what;
-    }
-  }
+  for (int round = 0; round < 2; ++round)
+    for (const TAnswerCase& c : cases)
+      EXPECT_EQ(Ask(u"Save changes?", {mbYes, mbNo, mbCancel}, c.act, c.what), c.expected) << c.what;
   const std::string said = ::testing::internal::GetCapturedStderr();
   std::size_t gone = 0;
   for (std::size_t at = said.find(" is gone "); at != std::string::npos; at = said.find(" is gone ", at + 1)) ++gone;

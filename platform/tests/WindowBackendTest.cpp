@@ -474,16 +474,6 @@ class WindowBackendOnX : public WindowBackendTest {
     if (other != nullptr) XCloseDisplay(other);
     WindowBackendTest::TearDown();
   }
-  /// Runs the loop until `done`, for up to 5 s of the display's events.
-  template <class Done>
-  static bool RunUntil(Done done) {
-    for (int waited = 0; waited < 5000; waited += 5) {
-      Application->ProcessMessages();
-      if (done()) return true;
-      SDL_Delay(5);
-    }
-    return false;
-  }
   Display* other = nullptr;
 };
 
@@ -509,7 +499,7 @@ TEST_F(WindowBackendOnX, AWindowAnotherClientDestroysClosesItsFormOrIsMadeAgain)
     ASSERT_NE(first, 0u);
     qelta::testing::DestroyAsAToolDoes(other, first);
     platform_detail::WindowBackend().Present();
-    const bool settled = RunUntil([&] {
+    const bool settled = qelta::testing::RunUntil([&] {
       const Window now = qelta::testing::XWindowOf(form.get());
       return stays ? now != 0 && now != first : !form->Visible();
     });

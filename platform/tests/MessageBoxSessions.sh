@@ -9,7 +9,7 @@ tests=$(realpath "$1")
 sessions=${2:-3}
 work=$(mktemp -d "${TMPDIR:-/tmp}/qelta-boxes.XXXXXX")
 xpid=
-cleanup() { kill -9 $xpid 2>/dev/null || true; rm -rf "$work"; }
+cleanup() { [[ -z $xpid ]] || { kill "$xpid" 2>/dev/null; wait "$xpid" 2>/dev/null; } || true; rm -rf "$work"; }
 trap cleanup EXIT
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -fp built-ins 3>"$work/display" 2>/dev/null &

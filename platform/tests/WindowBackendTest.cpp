@@ -25,8 +25,10 @@
 #include <unistd.h>
 
 #include <functional>
+#include <thread>
 
 #include "XClientTesting.h"
+#include <X11/extensions/XTest.h>
 #endif
 
 using namespace qelta;
@@ -544,6 +546,48 @@ TEST_F(WindowBackendOnX, TheDesktopShowsTitlesWhereAWindowManagerAnnouncesItself
   XDeleteProperty(other, root, check);
   XDestroyWindow(other, manager);
   XSync(other, False);
+}
+
+int gWakeUps = 0;
+
+/// Counts the events SDL's own wait sends to the program's windows to wake itself up.
+int CountWakeUps(void* atom, SDL_Event* e) {
+  if (e->type == SDL_SYSWMEVENT && e->syswm.msg->subsystem == SDL_SYSWM_X11) {
+    const XEvent& x = e->syswm.msg->msg.x11.event;
+    if (x.type == ClientMessage && x.xclient.message_type == *static_cast<Atom*>(atom)) ++gWakeUps;
+  }
+  return 0;
+}
+
+// Regression: a window closed right after a wait in which an event came (a box answered, a popup closed)
+// now and then ended the program: SDL's wait had sent an event to its newest window on a connection of
+// its own, which the server took after the window was gone. The loop's wait sends nothing.
+TEST_F(WindowBackendOnX, TheLoopsWaitSendsNothingToTheProgramsWindows) {
+  TForm form(nullptr);
+  form.SetBounds(100, 100, 300, 200);
+  form.Show();
+  Application->ProcessMessages();
+  Atom wakeUp = XInternAtom(other, "_SDL_WAKEUP", False);
+  gWakeUps = 0;
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  SDL_AddEventWatch(CountWakeUps, &wakeUp);
+  for (int i = 0; i < 3; ++i) {
+    std::thread person([&] {  // moves the pointer over the form once the loop waits
+      SDL_Delay(50);
+      XTestFakeMotionEvent(other, -1, 150 + i, 150, CurrentTime);
+      XSync(other, False);
+    });
+    platform_detail::WindowBackend().WaitEvents(5000, false);
+    person.join();
+    EXPECT_TRUE(XPending(qelta::testing::XDisplayOf(&form)) > 0 || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+        << "the wait ended without the pointer's move";
+    Application->ProcessMessages();
+  }
+  XSync(qelta::testing::XDisplayOf(&form), False);
+  SDL_PumpEvents();
+  SDL_DelEventWatch(CountWakeUps, &wakeUp);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_IGNORE);
+  EXPECT_EQ(gWakeUps, 0);
 }
 
 /// The exit status of the child, waiting up to 10 s; -1 when it did not exit by itself then.

@@ -405,7 +405,9 @@ bool TSdlBackend::WaitEvents(int64_t timeoutMs, bool virtualClock) {
     return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
   }
   if (timeoutMs < 0 && FWindows.empty()) return false;  // no window and no timer: nothing can come
-  SDL_WaitEventTimeout(nullptr, timeoutMs < 0 ? -1 : static_cast<int>(std::min<int64_t>(timeoutMs, INT_MAX)));
+  const int limit = timeoutMs < 0 ? -1 : static_cast<int>(std::min<int64_t>(timeoutMs, INT_MAX));
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return true;
+  if (FWindows.empty() || !WaitForTheDisplay(FWindows.begin()->second, limit)) SDL_WaitEventTimeout(nullptr, limit);
   return true;
 }
 

@@ -39,6 +39,9 @@ bool DisplayUnusable();
 /// True when another client destroyed the window's X window (false off X11 and while it exists); one
 /// round trip.
 bool WindowGone(SDL_Window* window);
+/// Waits up to timeoutMs (-1: no limit) for the X display of the window to send something, without asking
+/// SDL (whose wait sends events to its own windows); false, at once, off X11.
+bool WaitForTheDisplay(SDL_Window* window, int timeoutMs);
 /// False on an X display without a window manager (none announces itself as the standard asks), where
 /// windows have no title bars; true elsewhere. Three round trips.
 bool WindowManagerRunning(SDL_Window* window);

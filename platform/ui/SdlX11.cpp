@@ -10,6 +10,7 @@
 #include "SdlBackend.h"
 
 #include <SDL_syswm.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -94,6 +95,27 @@ bool WindowGone(SDL_Window* window) {
   return XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0;
 #else
   (void)window;
+  return false;
+#endif
+}
+
+// SDL's own wait, woken by any event it queues meanwhile, sends an event to its newest window on a second
+// connection, which races the program's own requests: when the program destroys that window at once (a
+// box answered, a popup closed), the server may take the destruction first and fail the event sent to
+// it. A wait on the connection itself makes no request at all.
+bool WaitForTheDisplay(SDL_Window* window, int timeoutMs) {
+#ifdef QELTA_SDL_XLIB
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
+  Display* display = info.info.x11.display;
+  if (XPending(display) > 0) return true;  // flushes, and takes in what has arrived
+  pollfd connection{ConnectionNumber(display), POLLIN, 0};
+  poll(&connection, 1, timeoutMs);
+  return true;
+#else
+  (void)window;
+  (void)timeoutMs;
   return false;
 #endif
 }

@@ -10,7 +10,10 @@
 // SDL's text event right behind it produced (the layout's character); keys that produce no text event
 // (Return, Tab, Backspace, Escape, Ctrl+letter) carry the character the platform's keyboard gives.
 // Window events: moving or sizing a window moves or sizes its form (which realigns its children and
-// repaints); closing it posts WM_CLOSE to the form, so the form's close path runs inside the loop.
+// repaints); closing it posts WM_CLOSE to the form, so the form's close path runs inside the loop, and so
+// does another client destroying it (a form that stays open gets a new window).
+// Waiting: on X11 the loop waits on the display's connection itself; SDL's wait would send events to
+// its own newest window, racing the program's closing of it.
 // Popups: while one is open the backend counts the presses anywhere on the X display (XInput2's raw
 // events, which SDL selects on the root window and passes on as system events); a press that no window
 // of the program reported was outside it, on the desktop or another program's window, and posts the

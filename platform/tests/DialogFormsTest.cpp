@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,7 @@
 #include "Panels.h"
 #include "SaveDialogForm.h"
 #include "Screen.h"
+#include "ScrollBars.h"
 #include "Testing.h"
 #include "WindowBackend.h"
 #include "WindowBackendTesting.h"
@@ -39,6 +42,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+
+#include "XClientTesting.h"
 #endif
 
 using namespace qelta;
@@ -52,6 +57,14 @@ T* Find(TForm* form, const String& name) {
   auto* c = dynamic_cast<T*>(form->FindComponent(name));
   EXPECT_NE(c, nullptr) << "no " << StringToUtf8(name);
   return c;
+}
+
+/// The control on the form (not owned by it: found among its children) with the name and class.
+template <typename T>
+T* FindChild(TForm* form, const String& name) {
+  for (int i = 0; i < form->ControlCount(); ++i)
+    if (auto* c = dynamic_cast<T*>(form->Controls(i)); c != nullptr && c->Name() == name) return c;
+  return nullptr;
 }
 
 /// The middle of a grid cell, in the grid's client coordinates.
@@ -493,6 +506,89 @@ TEST_F(MessageBoxForm, KeysAndClicksAnswerTheirButtonAndNothingElseAnswersYes) {
   for (const Case& c : cases) EXPECT_EQ(Run(c.offered, c.defaultAnswer, c.act), c.expected) << c.what;
 }
 
+/// "Line 1" to "Line <count>", one a line.
+String NumberedLines(int count) {
+  String text;
+  for (int i = 1; i <= count; ++i) text += (i > 1 ? u"\nLine " : u"Line ") + Utf8ToString(std::to_string(i));
+  return text;
+}
+
+/// The pixel rows [from, from + count) of a picture's columns [left, right), one string of pixels a row.
+std::vector<std::vector<uint32_t>> RowsOf(const TBitmap& picture, int left, int right, int from, int count) {
+  std::vector<std::vector<uint32_t>> rows;
+  for (int y = from; y < from + count; ++y) rows.emplace_back(picture.ScanLine(y) + left, picture.ScanLine(y) + right);
+  return rows;
+}
+
+// Regression: a box of 200 lines was 2,887 pixels tall on a 1,024-pixel screen, its buttons out of reach.
+// Now it is never taller than the screen and always whole on it, and its text scrolls by lines: the
+// wheel (three a notch), Up and Down, PgUp and PgDn (the lines shown less one), and the scroll bar.
+TEST_F(MessageBoxForm, ATextTallerThanTheScreenScrollsInABoxWholeOnTheScreen) {
+  TForm main(nullptr);
+  main.SetBounds(100, 800, 400, 200);  // low on the screen: a box centred over it would stick out below
+  user.Show(&main);
+  const auto text = [](TForm* f) { return Find<TLabel>(f, u"TextLabel"); };
+  const auto bar = [](TForm* f) { return FindChild<TScrollBarControl>(f, u"TextScrollBar"); };
+  const auto arrow = [&](TForm* f, bool forward) {
+    const TRect r = forward ? bar(f)->Layout().LineForward : bar(f)->Layout().LineBack;
+    user.Click(bar(f), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(TForm*)> act;
+    int first;  // the first line shown then; -1: the last page
+  };
+  const Case cases[] = {
+      {"nothing", [](TForm*) {}, 0},
+      {"Down, Down, Up", [&](TForm*) { Keys({VK_DOWN, VK_DOWN, VK_UP}); }, 1},
+      {"Up at the top", [&](TForm*) { Keys({VK_UP}); }, 0},
+      {"a notch of the wheel towards the user", [&](TForm* f) { user.Wheel(text(f), 5, 5, -WHEEL_DELTA); }, 3},
+      {"the lower arrow twice, the upper once", [&](TForm* f) { arrow(f, true), arrow(f, true), arrow(f, false); }, 1},
+      {"PgDn far past the end", [&](TForm*) { Keys({VK_NEXT, VK_NEXT, VK_NEXT, VK_NEXT, VK_NEXT}); }, -1},
+      {"the thumb dragged to the top", [&](TForm* f) {
+         const TRect thumb = bar(f)->Layout().Thumb;
+         user.Drag(bar(f), 8, thumb.Top + 2, 8, -400);
+       }, 0},
+  };
+  for (const Case& c : cases) {
+    user.WhenModalShows([&](TForm* f) {
+      const TRect bounds = f->BoundsRect(), buttons = Find<TSpeedButton>(f, u"CancelButton")->BoundsRect();
+      EXPECT_GE(bounds.Top, 0);
+      EXPECT_LE(bounds.Bottom, qelta::Screen()->Height());
+      EXPECT_LE(bounds.Top + buttons.Bottom, qelta::Screen()->Height());
+      ASSERT_NE(bar(f), nullptr);
+      c.act(f);
+      const TScrollInfo info = bar(f)->Info();
+      EXPECT_EQ(info.Max + info.Page, 200) << c.what;
+      EXPECT_EQ(info.Position, c.first < 0 ? info.Max : c.first) << c.what;
+      Keys({VK_LEFT, VK_RETURN});  // Left still moves the focus among the buttons
+    });
+    EXPECT_EQ(RunMessageBoxForm(NumberedLines(200), u"Warning", {mbYes, mbNo, mbCancel}, mrNo), mrYes) << c.what;
+  }
+  user.WhenModalShows([&](TForm* f) {  // a text that fits: no bar, and Down moves the focus
+    EXPECT_EQ(FindChild<TScrollBarControl>(f, u"TextScrollBar"), nullptr);
+    EXPECT_EQ(f->FindComponent(u"CaptionLabel"), nullptr);  // headless, the desktop is taken to show titles
+    Keys({VK_DOWN, VK_RETURN});
+  });
+  EXPECT_EQ(RunMessageBoxForm(NumberedLines(20), u"Warning", {mbYes, mbNo, mbCancel}, mrNo), mrCancel);
+}
+
+// What shows is the text scrolled: a line down, every line moves up by one line's height.
+TEST_F(MessageBoxForm, AScrolledTextShowsTheLinesBelow) {
+  user.WhenModalShows([&](TForm* f) {
+    const TRect r = Find<TLabel>(f, u"TextLabel")->BoundsRect();
+    const int shown = FindChild<TScrollBarControl>(f, u"TextScrollBar")->Info().Page, line = r.Height() / shown;
+    const auto before = user.Grab(f);
+    Keys({VK_DOWN});
+    const auto after = user.Grab(f);
+    EXPECT_EQ(RowsOf(*after, r.Left, r.Right, r.Top, r.Height() - line),
+              RowsOf(*before, r.Left, r.Right, r.Top + line, r.Height() - line));
+    EXPECT_NE(RowsOf(*after, r.Left, r.Right, r.Top, r.Height()), RowsOf(*before, r.Left, r.Right, r.Top, r.Height()));
+    Keys({VK_ESCAPE});
+  });
+  RunMessageBoxForm(NumberedLines(200), u"Warning", {mbOK}, mrOk);
+}
+
 // [SECTION] looks
 
 /// The rectangles (form client coordinates) where the form writes text: labels, fields, buttons and
@@ -796,8 +892,14 @@ class BareDesktopMessageBox : public WindowedDialogs {
     int fonts = 0;
     if (char** names = XListFonts(display, "-*-*-medium-r-normal--*-120-*-*-*-*-*-*", 1, &fonts)) XFreeFontNames(names);
     if (fonts > 0) GTEST_SKIP() << "the display has the core fonts SDL's own box needs";
+    session = std::make_unique<TScriptedUser>();
+    main = std::make_unique<TForm>(nullptr);
+    main->SetBounds(200, 150, 500, 300);
+    main->Show();
   }
   void TearDown() override {
+    main.reset();
+    session.reset();
     if (display != nullptr) XCloseDisplay(display);
     WindowedDialogs::TearDown();
   }
@@ -814,44 +916,86 @@ class BareDesktopMessageBox : public WindowedDialogs {
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
     XSync(display, False);
   }
-  /// Runs the loop until `done`, for up to 5 s of the display's events.
-  template <class Done>
-  static bool RunUntil(Done done) {
-    for (int waited = 0; waited < 5000; waited += 5) {
-      Application->ProcessMessages();
-      if (done()) return true;
-      SDL_Delay(5);
-    }
-    return false;
+  /// Asks the question over the main form; once the box has the keys, `act` answers it as a person does.
+  TModalResult Ask(const String& text, TMsgDlgButtons buttons, const std::function<void(TForm*)>& act, const char* what) {
+    using qelta::testing::RunUntil;
+    session->WhenModalShows([&](TForm* f) {
+      auto* window = static_cast<SDL_Window*>(WindowBackend().NativeWindow(f));
+      ASSERT_TRUE(RunUntil([&] { return SDL_GetKeyboardFocus() == window; })) << what << ": the box never had the keys";
+      act(f);
+      EXPECT_TRUE(RunUntil([&] { return f->ModalResult() != mrNone; })) << what << ": no answer came";
+    });
+    return MessageDlg(text, mtConfirmation, buttons, 0);
   }
   Display* display = nullptr;
+  std::unique_ptr<TScriptedUser> session;
+  std::unique_ptr<TForm> main;
+};
+
+/// How a person answers a box, and the answer that must come.
+struct TAnswerCase {
+  const char* what;
+  std::function<void(TForm*)> act;
+  TModalResult expected;
 };
 
 TEST_F(BareDesktopMessageBox, RealKeysAndAClickAnswerTheBoxShownAsAForm) {
-  TScriptedUser session;
-  TForm main(nullptr);
-  main.SetBounds(200, 150, 500, 300);
-  main.Show();
-  struct Case {
-    const char* what;
-    std::function<void(TForm*)> act;
-    TModalResult expected;
-  };
-  const Case cases[] = {
+  const TAnswerCase cases[] = {
       {"Enter", [&](TForm*) { Key(XK_Return); }, mrYes},
       {"Esc", [&](TForm*) { Key(XK_Escape); }, mrNo},
       {"Tab, Enter", [&](TForm*) { Key(XK_Tab), Key(XK_Return); }, mrNo},
       {"a click", [&](TForm* f) { Click(Find<TSpeedButton>(f, u"NoButton")); }, mrNo},
   };
-  for (const Case& c : cases) {
-    session.WhenModalShows([&](TForm* f) {
-      auto* window = static_cast<SDL_Window*>(WindowBackend().NativeWindow(f));
-      ASSERT_TRUE(RunUntil([&] { return SDL_GetKeyboardFocus() == window; })) << "the box never had the keys";
-      c.act(f);
-      EXPECT_TRUE(RunUntil([&] { return f->ModalResult() != mrNone; })) << c.what << ": no answer came";
-    });
-    EXPECT_EQ(MessageDlg(u"Delete?", mtConfirmation, {mbYes, mbNo}, 0), c.expected) << c.what;
+  for (const TAnswerCase& c : cases) EXPECT_EQ(Ask(u"Delete?", {mbYes, mbNo}, c.act, c.what), c.expected) << c.what;
+}
+
+// A bare desktop shows no title bars: the caption is the box's first line, over the text, and the text of
+// a box too tall for the screen still scrolls below it.
+TEST_F(BareDesktopMessageBox, TheCaptionIsTheFirstLineOfTheBox) {
+  for (const int lines : {2, 200}) {
+    const auto look = [&](TForm* f) {
+      auto* caption = Find<TLabel>(f, u"CaptionLabel");
+      auto* text = Find<TLabel>(f, u"TextLabel");
+      ASSERT_NE(caption, nullptr);
+      EXPECT_EQ(caption->Caption(), u"Confirm");
+      EXPECT_TRUE(caption->Font()->Style().Contains(fsBold));
+      EXPECT_LT(caption->Top() + caption->Height(), text->Top());
+      EXPECT_EQ(FindChild<TScrollBarControl>(f, u"TextScrollBar") != nullptr, lines > 100) << lines;
+      EXPECT_LE(f->Top() + f->Height(), qelta::Screen()->Height()) << lines;
+      Key(XK_Escape);
+    };
+    EXPECT_EQ(Ask(NumberedLines(lines), {mbYes, mbNo, mbCancel}, look, "Esc"), mrCancel);
   }
+}
+
+/// A person answering a question about unsaved work in every way a bare desktop offers, round after
+/// round, in one program (the MessageBoxSessionsOnBareXvfb run starts a few such programs).
+class BareDesktopAnswers : public BareDesktopMessageBox {};
+
+// Regression: a tool that closes the box's window (it destroys it: no window manager is there to ask)
+// ended the program, as SDL went on sending to the window gone and Xlib's handler of the error ended the
+// program (or hung in its exit); the question was never answered.
+TEST_F(BareDesktopAnswers, EveryWayOfAnsweringASaveQuestionAnswersItAndTheProgramGoesOn) {
+  using namespace qelta::testing;
+  const auto press = [this](const char16_t* button) { return [this, button](TForm* f) { Click(Find<TSpeedButton>(f, button)); }; };
+  const TAnswerCase cases[] = {
+      {"Enter", [&](TForm*) { Key(XK_Return); }, mrYes},
+      {"Esc", [&](TForm*) { Key(XK_Escape); }, mrCancel},
+      {"Tab, Enter", [&](TForm*) { Key(XK_Tab), Key(XK_Return); }, mrNo},
+      {"a click on Yes", press(u"YesButton"), mrYes},
+      {"a click on No", press(u"NoButton"), mrNo},
+      {"a click on Cancel", press(u"CancelButton"), mrCancel},
+      {"the window closed", [&](TForm* f) { CloseAsAWindowManagerDoes(display, XWindowOf(f)); }, mrCancel},
+      {"the window destroyed", [&](TForm* f) { DestroyAsAToolDoes(display, XWindowOf(f)); }, mrCancel},
+  };
+  ::testing::internal::CaptureStderr();
+  for (int round = 0; round < 2; ++round)
+    for (const TAnswerCase& c : cases)
+      EXPECT_EQ(Ask(u"Save changes?", {mbYes, mbNo, mbCancel}, c.act, c.what), c.expected) << c.what;
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  std::size_t gone = 0;
+  for (std::size_t at = said.find(" is gone "); at != std::string::npos; at = said.find(" is gone ", at + 1)) ++gone;
+  EXPECT_EQ(gone, 2u) << said;  // one line for each window destroyed
 }
 
 #endif

@@ -20,6 +20,16 @@
 #ifdef QELTA_WITH_SDL
 #include "SdlBackend.h"
 #endif
+#ifdef QELTA_WITH_XTEST
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <thread>
+
+#include "XClientTesting.h"
+#include <X11/extensions/XTest.h>
+#endif
 
 using namespace qelta;
 using namespace qelta::sample;
@@ -49,7 +59,7 @@ TEST(WindowBackendChoice, RefusalNamesTheCauseAndLeavesTheApplicationHeadless) {
   TSample sample(&form, &form);
   user.Show(&form);
   EXPECT_EQ(PixelOf(user.Grab(&sample).get(), 5, 5), clRed);  // headless keeps working
-  EXPECT_EQ(Screen()->Width(), DesktopWidth);
+  EXPECT_EQ(qelta::Screen()->Width(), DesktopWidth);
 }
 
 #ifdef QELTA_WITH_SDL
@@ -347,11 +357,11 @@ TEST_F(WindowBackendTest, TheClipboardIsTheDesktops) {
 TEST_F(WindowBackendTest, TheScreenIsTheDisplay) {
   SDL_DisplayMode mode;
   ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &mode), 0);
-  EXPECT_EQ(Screen()->Width(), mode.w);
-  EXPECT_EQ(Screen()->Height(), mode.h);
-  EXPECT_EQ(Screen()->PixelsPerInch(), 96);
+  EXPECT_EQ(qelta::Screen()->Width(), mode.w);
+  EXPECT_EQ(qelta::Screen()->Height(), mode.h);
+  EXPECT_EQ(qelta::Screen()->PixelsPerInch(), 96);
   Application->UseHeadlessBackend();
-  EXPECT_EQ(Screen()->Width(), DesktopWidth);
+  EXPECT_EQ(qelta::Screen()->Width(), DesktopWidth);
 }
 
 TEST_F(WindowBackendTest, ABoxTheDesktopCannotShowIsAFormThatNeverAnswersYesByItself) {
@@ -367,13 +377,67 @@ TEST_F(WindowBackendTest, ABoxTheDesktopCannotShowIsAFormThatNeverAnswersYesByIt
   EXPECT_EQ(user.MessageLog()[1].Answer, mrNo);
 }
 
+SDL_Window* gBoxParent = nullptr;
+
+/// The desktop's box, answered No at once; notes the window it was put over.
+int AnswerNoNotingTheParent(const SDL_MessageBoxData* data, int* buttonId) {
+  gBoxParent = data->window;
+  *buttonId = mrNo;
+  return 0;
+}
+
+// The desktop's box sits over the active form, whichever window has the keys (none at all, after another
+// box closed on a desktop without a window manager): SDL would show a box without a window in every way
+// it knows, one forked process after the other.
+TEST_F(WindowBackendTest, TheDesktopsBoxSitsOverTheActiveForm) {
+  TScriptedUser user;
+  TForm main(nullptr);
+  main.SetBounds(50, 50, 300, 200);
+  main.Show();
+  Application->ProcessMessages();
+  ASSERT_EQ(Application->ActiveForm(), &main);
+  const platform_detail::TShowMessageBoxCall kept = platform_detail::SetShowMessageBoxCall(AnswerNoNotingTheParent);
+  gBoxParent = nullptr;
+  EXPECT_EQ(MessageDlg(u"Save changes?", mtConfirmation, {mbYes, mbNo, mbCancel}, 0), mrNo);
+  platform_detail::SetShowMessageBoxCall(kept);
+  EXPECT_EQ(gBoxParent, WindowOf(&main));
+}
+
+int gDesktopBoxes = 0;
+
+/// The desktop's box, answered Yes at once; counts the boxes.
+int AnswerYesCounting(const SDL_MessageBoxData*, int* buttonId) {
+  ++gDesktopBoxes;
+  *buttonId = mrYes;
+  return 0;
+}
+
+// Regression: a text too tall for the screen went to the desktop's own box, which grew taller than the
+// screen, its buttons out of reach; the platform's form scrolls it instead.
+TEST_F(WindowBackendTest, ATextTooTallForTheScreenGoesToTheFormThatScrollsIt) {
+  TScriptedUser user;
+  const platform_detail::TShowMessageBoxCall kept = platform_detail::SetShowMessageBoxCall(AnswerYesCounting);
+  gDesktopBoxes = 0;
+  String tall = u"Line";
+  for (int i = 1; i < 200; ++i) tall += u"\nLine";
+  EXPECT_EQ(MessageDlg(u"Save changes?", mtConfirmation, {mbYes, mbNo, mbCancel}, 0), mrYes);
+  EXPECT_EQ(gDesktopBoxes, 1);
+  user.WhenModalShows([&](TForm* box) {
+    EXPECT_NE(WindowOf(box), nullptr);
+    user.PressKey(VK_ESCAPE);
+  });
+  EXPECT_EQ(MessageDlg(tall, mtConfirmation, {mbYes, mbNo, mbCancel}, 0), mrCancel);
+  EXPECT_EQ(gDesktopBoxes, 1);
+  platform_detail::SetShowMessageBoxCall(kept);
+}
+
 TEST_F(WindowBackendTest, TheCursorOverAControlIsItsSystemOrColourCursor) {
   if (Offscreen()) GTEST_SKIP() << "SDL's offscreen driver has no mouse cursors";
   TForm form(nullptr);
   TSample hand(&form, &form, Rect(0, 0, 50, 50));
   TSample beam(&form, &form, Rect(60, 0, 110, 50));
   constexpr TCursor kHand = 7;
-  Screen()->SetCursors(kHand, LoadCursorFromResource(u"CURHAND"));
+  qelta::Screen()->SetCursors(kHand, LoadCursorFromResource(u"CURHAND"));
   hand.SetCursor(kHand);
   beam.SetCursor(crIBeam);
   form.Show();
@@ -389,12 +453,212 @@ TEST_F(WindowBackendTest, TheCursorOverAControlIsItsSystemOrColourCursor) {
     Application->ProcessMessages();
     shown[i] = SDL_GetCursor();
   }
-  Screen()->SetCursors(kHand, nullptr);
+  qelta::Screen()->SetCursors(kHand, nullptr);
   EXPECT_NE(shown[0], nullptr);
   EXPECT_NE(shown[0], SDL_GetDefaultCursor());
   EXPECT_NE(shown[1], shown[0]);
   EXPECT_NE(shown[1], SDL_GetDefaultCursor());
 }
+
+#ifdef QELTA_WITH_XTEST
+
+/// The backend on an X display (the Xvfb run), with a connection of another client to it.
+class WindowBackendOnX : public WindowBackendTest {
+ protected:
+  void SetUp() override {
+    WindowBackendTest::SetUp();
+    if (IsSkipped()) return;
+    if (std::string(SDL_GetCurrentVideoDriver()) != "x11") GTEST_SKIP() << "needs an X display (the Xvfb run)";
+    other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+  }
+  void TearDown() override {
+    if (other != nullptr) XCloseDisplay(other);
+    WindowBackendTest::TearDown();
+  }
+  Display* other = nullptr;
+};
+
+/// A form that stays open when asked to close (as a program that keeps unsaved work on screen may).
+class TStayingForm final : public TForm {
+ public:
+  using TForm::TForm;
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg != WM_CLOSE) TForm::WndProc(Message);
+  }
+};
+
+// Regression: a window destroyed by another client (a tool that closes windows) ended the program at
+// SDL's next request to it (here, first, a picture put on it before the loop heard of it), and the
+// form went on as if it were shown.
+TEST_F(WindowBackendOnX, AWindowAnotherClientDestroysClosesItsFormOrIsMadeAgain) {
+  for (const bool stays : {false, true}) {
+    std::unique_ptr<TForm> form = stays ? std::make_unique<TStayingForm>(nullptr) : std::make_unique<TForm>(nullptr);
+    form->SetBounds(100, 100, 300, 200);
+    form->Show();
+    Application->ProcessMessages();
+    const Window first = qelta::testing::XWindowOf(form.get());
+    ASSERT_NE(first, 0u);
+    qelta::testing::DestroyAsAToolDoes(other, first);
+    platform_detail::WindowBackend().Present();
+    const bool settled = qelta::testing::RunUntil([&] {
+      const Window now = qelta::testing::XWindowOf(form.get());
+      return stays ? now != 0 && now != first : !form->Visible();
+    });
+    EXPECT_TRUE(settled) << (stays ? "the form that stays got no new window" : "the form did not close");
+    EXPECT_EQ(form->Visible(), stays);
+    if (stays) {
+      EXPECT_TRUE(qelta::testing::XWindowExists(other, qelta::testing::XWindowOf(form.get())));
+    }
+  }
+}
+
+// Where no window manager announces itself (the Xvfb runs), windows have no title bars, and the message
+// box's form shows its caption itself; one that ended leaves its announcement behind.
+TEST_F(WindowBackendOnX, TheDesktopShowsTitlesWhereAWindowManagerAnnouncesItself) {
+  TForm form(nullptr);
+  form.Show();
+  Application->ProcessMessages();
+  const Window root = DefaultRootWindow(other);
+  const Atom check = XInternAtom(other, "_NET_SUPPORTING_WM_CHECK", False);
+  const Window manager = XCreateSimpleWindow(other, root, 0, 0, 1, 1, 0, 0, 0);
+  const Window ended = XCreateSimpleWindow(other, root, 0, 0, 1, 1, 0, 0, 0);
+  const auto announce = [&](Window on, Window named) {
+    XChangeProperty(other, on, check, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&named), 1);
+  };
+  announce(manager, manager);
+  XDestroyWindow(other, ended);
+  struct Case {
+    const char* what;
+    std::function<void()> desktop;
+    bool titles;
+  };
+  const Case cases[] = {
+      {"no window manager", [&] { XDeleteProperty(other, root, check); }, false},
+      {"one announced", [&] { announce(root, manager); }, true},
+      {"one that ended", [&] { announce(root, ended); }, false},
+  };
+  for (const Case& c : cases) {
+    c.desktop();
+    XSync(other, False);
+    EXPECT_EQ(platform_detail::WindowBackend().ShowsTitles(), c.titles) << c.what;
+  }
+  XDeleteProperty(other, root, check);
+  XDestroyWindow(other, manager);
+  XSync(other, False);
+}
+
+int gWakeUps = 0;
+
+/// Counts the events SDL's own wait sends to the program's windows to wake itself up.
+int CountWakeUps(void* atom, SDL_Event* e) {
+  if (e->type == SDL_SYSWMEVENT && e->syswm.msg->subsystem == SDL_SYSWM_X11) {
+    const XEvent& x = e->syswm.msg->msg.x11.event;
+    if (x.type == ClientMessage && x.xclient.message_type == *static_cast<Atom*>(atom)) ++gWakeUps;
+  }
+  return 0;
+}
+
+// Regression: a window closed right after a wait in which an event came (a box answered, a popup closed)
+// now and then ended the program: SDL's wait had sent an event to its newest window on a connection of
+// its own, which the server took after the window was gone. The loop's wait sends nothing.
+TEST_F(WindowBackendOnX, TheLoopsWaitSendsNothingToTheProgramsWindows) {
+  TForm form(nullptr);
+  form.SetBounds(100, 100, 300, 200);
+  form.Show();
+  Application->ProcessMessages();
+  Atom wakeUp = XInternAtom(other, "_SDL_WAKEUP", False);
+  gWakeUps = 0;
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  SDL_AddEventWatch(CountWakeUps, &wakeUp);
+  for (int i = 0; i < 3; ++i) {
+    std::thread person([&] {  // moves the pointer over the form once the loop waits
+      SDL_Delay(50);
+      XTestFakeMotionEvent(other, -1, 150 + i, 150, CurrentTime);
+      XSync(other, False);
+    });
+    platform_detail::WindowBackend().WaitEvents(5000, false);
+    person.join();
+    EXPECT_TRUE(XPending(qelta::testing::XDisplayOf(&form)) > 0 || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+        << "the wait ended without the pointer's move";
+    Application->ProcessMessages();
+  }
+  XSync(qelta::testing::XDisplayOf(&form), False);
+  SDL_PumpEvents();
+  SDL_DelEventWatch(CountWakeUps, &wakeUp);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_IGNORE);
+  EXPECT_EQ(gWakeUps, 0);
+}
+
+/// The exit status of the child, waiting up to 10 s; -1 when it did not exit by itself then.
+int ExitStatusOf(pid_t child) {
+  int status = 0;
+  for (int waited = 0; waited < 10000; waited += 10) {
+    if (waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    SDL_Delay(10);
+  }
+  kill(child, SIGKILL);
+  waitpid(child, &status, 0);
+  return -1;
+}
+
+// A forked copy of the program (SDL shows its own message box from one) inherits Xlib's handlers and the
+// program's connection: it must not die of a window gone, and when it ends through exit (on another X
+// error, or a helper that the program forked) the program's windows, which its exit handlers would close
+// on that connection, must stay.
+TEST_F(WindowBackendOnX, AForkedCopyNeitherDiesOfAWindowGoneNorClosesTheProgramsWindows) {
+  TForm form(nullptr);
+  form.SetBounds(100, 100, 300, 200);
+  form.Show();
+  Application->ProcessMessages();
+  const Window gone = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 10, 10, 0, 0, 0);
+  qelta::testing::DestroyAsAToolDoes(other, gone);
+  struct Case {
+    const char* what;
+    std::function<void()> child;
+    int status;
+  };
+  const Case cases[] = {
+      {"a request to a window gone", [gone] {
+         XWindowAttributes attributes;
+         XGetWindowAttributes(XOpenDisplay(nullptr), gone, &attributes);
+         _exit(0);
+       }, 0},
+      {"another X error", [] {
+         XFree(XGetAtomName(XOpenDisplay(nullptr), 0x7ffffff));  // Xlib's handler: exit(1)
+         _exit(0);
+       }, 1},
+      {"exit", [] { std::exit(3); }, 3},
+  };
+  for (const Case& c : cases) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+      if (std::freopen("/dev/null", "w", stderr) == nullptr) _exit(9);
+      c.child();
+    }
+    EXPECT_EQ(ExitStatusOf(child), c.status) << c.what;
+    EXPECT_TRUE(qelta::testing::XWindowExists(other, qelta::testing::XWindowOf(&form))) << c.what;
+  }
+}
+
+// Regression: any other protocol error hung the program for ever instead of ending it: Xlib's handler
+// exits from inside the failed request, and the exit handlers closed the windows on that connection.
+TEST_F(WindowBackendOnX, AnyOtherXErrorEndsTheProgramWithXlibsMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a program of its own, not a forked copy
+  EXPECT_EXIT(
+      {
+        Application->UseHeadlessBackend();  // the handlers before stay in line when the backend starts again
+        Application->UseWindowBackend();
+        TForm* form = Application->CreateForm<TForm>();  // closed by the exit handlers
+        form->Show();
+        Application->ProcessMessages();
+        XFree(XGetAtomName(qelta::testing::XDisplayOf(form), 0x7ffffff));
+      },
+      ::testing::ExitedWithCode(1), "BadAtom");
+}
+
+#endif
 
 TEST(SdlTranslation, KeysMapToTheVirtualKeysAndCharactersOfTheScriptedKeyboard) {
   struct Case {

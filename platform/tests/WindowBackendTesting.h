@@ -30,6 +30,17 @@ class TWindowBackendFixture : public ::testing::Test {
 };
 
 #ifdef QELTA_WITH_SDL
+/// Runs the loop until `done`, for up to 5 s of the display's events; answers whether it came.
+template <class Done>
+bool RunUntil(Done done) {
+  for (int waited = 0; waited < 5000; waited += 5) {
+    Application->ProcessMessages();
+    if (done()) return true;
+    SDL_Delay(5);
+  }
+  return false;
+}
+
 /// A press (down) or release of the left button at a client point of the SDL window, as SDL delivers it.
 inline void PushLeftButton(Uint32 windowId, bool down, int x, int y) {
   SDL_Event e{};

@@ -21,8 +21,10 @@ TModalResult TDialogForm::Run() {
   const TForm* over = Application->ActiveForm();
   const TRect area = over != nullptr && over->Visible() ? over->BoundsRect()
                                                         : Rect(0, 0, Screen()->Width(), Screen()->Height());
-  SetBounds(std::max(0, area.Left + (area.Width() - Width()) / 2), std::max(0, area.Top + (area.Height() - Height()) / 2),
-            Width(), Height());
+  // Whole on the screen where it fits (the top left corner where it does not).
+  const auto onScreen = [](int at, int size, int screen) { return std::max(0, std::min(at, screen - size)); };
+  SetBounds(onScreen(area.Left + (area.Width() - Width()) / 2, Width(), Screen()->Width()),
+            onScreen(area.Top + (area.Height() - Height()) / 2, Height(), Screen()->Height()), Width(), Height());
   return ShowModal();
 }
 

@@ -24,7 +24,8 @@ class TDialogForm : public TForm {
   /// An empty dialog form with the caption and client size.
   TDialogForm(const String& caption, int width, int height);
 
-  /// Centres the form over the active form (or the screen) and shows it modally; answers its result.
+  /// Centres the form over the active form (or the screen), moved onto the screen where it would stick
+  /// out, and shows it modally; answers its result.
   TModalResult Run();
 
  protected:

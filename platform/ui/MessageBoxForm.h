@@ -10,7 +10,11 @@
 // "NoToAllButton", "YesToAllButton"). The default button has the focus, framed and with a dotted focus
 // rectangle; Tab and Shift+Tab, and the arrows, move the focus along the buttons, Enter and Space press
 // the focused one, a click presses any. Esc and closing the window answer the set's cancel answer
-// (CancelAnswerOf), and so does a loop that ends without an answer. It opens centred over the active form.
+// (CancelAnswerOf), and so does a loop that ends without an answer. It opens centred over the active form,
+// whole on the screen. A text too tall for the screen shows the whole lines that fit, with a scroll bar
+// beside ("TextScrollBar", a child of the form), and the wheel, Up, Down, PgUp and PgDn scroll it (Left and
+// Right still move the focus). Where the desktop shows no title bars (WindowBackend's ShowsTitles) the
+// caption is the box's first line ("CaptionLabel", bold).
 
 #include <vector>
 
@@ -36,6 +40,9 @@ TModalResult CancelAnswerOf(TMsgDlgButtons offered);
 /// Shows the box modally over the active form; answers the button pressed, or CancelAnswerOf for Esc,
 /// the window closed and a loop that ended. Raises what showing a form raises (EOSError without a window).
 TModalResult RunMessageBoxForm(const String& text, const String& caption, TMsgDlgButtons offered, int defaultAnswer);
+/// False for a text too tall for the screen, which the box's form scrolls (and which would make a box
+/// of the desktop's own taller than the screen, its buttons out of reach).
+bool MessageBoxFitsTheScreen(const String& text, const String& caption, TMsgDlgButtons offered);
 
 }  // namespace qelta::platform_detail
 

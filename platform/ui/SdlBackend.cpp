@@ -10,7 +10,10 @@
 // SDL's text event right behind it produced (the layout's character); keys that produce no text event
 // (Return, Tab, Backspace, Escape, Ctrl+letter) carry the character the platform's keyboard gives.
 // Window events: moving or sizing a window moves or sizes its form (which realigns its children and
-// repaints); closing it posts WM_CLOSE to the form, so the form's close path runs inside the loop.
+// repaints); closing it posts WM_CLOSE to the form, so the form's close path runs inside the loop, and so
+// does another client destroying it (a form that stays open gets a new window).
+// Waiting: on X11 the loop waits on the display's connection itself; SDL's wait would send events to
+// its own newest window, racing the program's closing of it.
 // Popups: while one is open the backend counts the presses anywhere on the X display (XInput2's raw
 // events, which SDL selects on the root window and passes on as system events); a press that no window
 // of the program reported was outside it, on the desktop or another program's window, and posts the
@@ -58,6 +61,8 @@ class TSdlBackend final : public TWindowBackend {
   bool WaitEvents(int64_t timeoutMs, bool virtualClock) override;
   void Present() override;
   void* NativeWindow(const TForm* form) const override { return WindowOf(form); }
+  // Any window of the program tells on which display it is; before the first one, titles are assumed.
+  bool ShowsTitles() const override { return FWindows.empty() || WindowManagerRunning(FWindows.begin()->second); }
   void FormShown(TForm* form) override;
   void FormHidden(TForm* form) override { CloseWindow(form); }
   void FormMoved(TForm* form) override;
@@ -66,6 +71,7 @@ class TSdlBackend final : public TWindowBackend {
 
  private:
   void CloseWindow(TForm* form);
+  void LoseWindow(TForm* form);
   void WatchPressesForPopups();
   static int CountPressAnywhere(void* self, SDL_Event* e);
   bool PointerOverPopup() const;
@@ -81,6 +87,7 @@ class TSdlBackend final : public TWindowBackend {
   SDL_Cursor* CursorFor(TCursor cursor);
 
   std::map<TForm*, SDL_Window*> FWindows;
+  std::vector<TForm*> FOrphans;  // forms whose window another client destroyed, told to close
   bool FApplying = false;  // a window event is moving its form: do not move the window back
   bool FFocusLeaving = false;  // a window lost the focus and none of ours has gained it since
   int FPressesAnywhere = 0;    // presses on the display since the last pump (while popups are open)
@@ -115,7 +122,7 @@ TSdlBackend::TSdlBackend() {
     SDL_Quit();
     throw EOSError("Cannot show windows: no display (set DISPLAY or WAYLAND_DISPLAY, or SDL_VIDEODRIVER)");
   }
-  if (driver == "x11") WatchForLostDisplay();
+  if (driver == "x11") WatchTheDisplay();
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) == 0) Screen()->SetSize(mode.w, mode.h);
   SDL_StartTextInput();
@@ -125,7 +132,7 @@ TSdlBackend::TSdlBackend() {
 
 TSdlBackend::~TSdlBackend() {
   SDL_DelEventWatch(CountPressAnywhere, this);
-  if (DisplayLost()) return;  // ending after the X server went: every call below would wait on it
+  if (DisplayUnusable()) return;  // ending after the X server went, or on an X error: every call below would wait on it
   for (auto& [form, window] : FWindows) SDL_DestroyWindow(window);
   for (auto& [image, cursor] : FColorCursors) SDL_FreeCursor(cursor.second);
   for (auto& [shape, cursor] : FSystemCursors) SDL_FreeCursor(cursor);
@@ -165,15 +172,25 @@ void TSdlBackend::FormShown(TForm* form) {
 }
 
 void TSdlBackend::CloseWindow(TForm* form) {
+  std::erase(FOrphans, form);
   auto it = FWindows.find(form);
   if (it == FWindows.end()) return;
   SDL_Window* window = it->second;
   FWindows.erase(it);
-  if (DisplayLost()) return;
+  if (DisplayUnusable()) return;
   const bool focused = SDL_GetKeyboardFocus() == window;
   SDL_DestroyWindow(window);
   WatchPressesForPopups();
   if (focused && TPopupWindow::IsPopup(form)) ReturnFocusFromPopup();
+}
+
+// Another client destroyed the form's window (a tool that closes windows does): SDL forgets it before it
+// sends anything more to it (it wakes its own wait up with an event sent to its first window), and the
+// form closes as when its window is closed; one that stays open gets a new window when the loop presents.
+void TSdlBackend::LoseWindow(TForm* form) {
+  CloseWindow(form);  // SDL has seen the window unmapped: it waits for nothing
+  FOrphans.push_back(form);
+  PostMessage(form->Handle(), WM_CLOSE, 0, 0);
 }
 
 void TSdlBackend::WatchPressesForPopups() {
@@ -295,6 +312,9 @@ void TSdlBackend::WindowEvent(const SDL_WindowEvent& e) {
       break;
     }
     case SDL_WINDOWEVENT_CLOSE: PostMessage(form->Handle(), WM_CLOSE, 0, 0); break;
+    case SDL_WINDOWEVENT_HIDDEN:  // minimised, or gone
+      if (WindowGone(WindowOf(form))) LoseWindow(form);
+      break;
     case SDL_WINDOWEVENT_EXPOSED: AppState().Unpresented = true; break;
     case SDL_WINDOWEVENT_FOCUS_LOST: FFocusLeaving = true; break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: {
@@ -370,6 +390,8 @@ void CopySurface(const TBitmap& from, SDL_Surface* to) {
 }
 
 void TSdlBackend::Present() {
+  for (TForm* form : std::exchange(FOrphans, {}))
+    if (form->Visible()) FormShown(form);
   for (const auto& [form, window] : FWindows) {
     if (form->Surface() == nullptr) continue;
     SDL_Surface* surface = SDL_GetWindowSurface(window);
@@ -386,7 +408,9 @@ bool TSdlBackend::WaitEvents(int64_t timeoutMs, bool virtualClock) {
     return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
   }
   if (timeoutMs < 0 && FWindows.empty()) return false;  // no window and no timer: nothing can come
-  SDL_WaitEventTimeout(nullptr, timeoutMs < 0 ? -1 : static_cast<int>(std::min<int64_t>(timeoutMs, INT_MAX)));
+  const int limit = timeoutMs < 0 ? -1 : static_cast<int>(std::min<int64_t>(timeoutMs, INT_MAX));
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return true;
+  if (FWindows.empty() || !WaitForTheDisplay(FWindows.begin()->second, limit)) SDL_WaitEventTimeout(nullptr, limit);
   return true;
 }
 

@@ -28,11 +28,23 @@ TShiftState ShiftOfSdl(Uint16 mod);
 /// anywhere on the display, as SDL passes XInput2's raw events on; only while SDL still holds its details
 /// (an event watch sees them as SDL queues the event).
 bool IsRawButtonPress(const SDL_SysWMmsg& msg);
-/// Watches the X connection SDL opened (once per process, where Xlib is linked): when it breaks,
-/// DisplayLost becomes true and one line on stderr says so before Xlib ends the program as it always has.
-void WatchForLostDisplay();
-/// True once the connection to the X display broke: the backend then makes no call that needs it.
-bool DisplayLost();
+/// Watches the X connections SDL opened (at each start, where Xlib is linked). When one breaks,
+/// DisplayUnusable becomes true and one line on stderr says so before Xlib ends the program as it always
+/// has. A request that fails because the window (or drawable) it addressed is gone costs one line on
+/// stderr per window and nothing else; any other protocol error goes to the handler installed before.
+void WatchTheDisplay();
+/// True while the backend must make no call on the X connection: it broke, the handler of a protocol
+/// error is ending the program, or this process is a forked copy of the one that opened it.
+bool DisplayUnusable();
+/// True when another client destroyed the window's X window (false off X11 and while it exists); one
+/// round trip.
+bool WindowGone(SDL_Window* window);
+/// Waits up to timeoutMs (-1: no limit) for the X display of the window to send something, without asking
+/// SDL (whose wait sends events to its own windows); false, at once, off X11.
+bool WaitForTheDisplay(SDL_Window* window, int timeoutMs);
+/// False on an X display without a window manager (none announces itself as the standard asks), where
+/// windows have no title bars; true elsewhere. Three round trips.
+bool WindowManagerRunning(SDL_Window* window);
 /// The system cursor standing in for a standard cursor (crArrow...); SDL_SYSTEM_CURSOR_ARROW for
 /// slots without a standard shape.
 SDL_SystemCursor SystemCursorOf(TCursor cursor);

@@ -2,8 +2,9 @@
 // message boxes.
 //
 // Message boxes: a box is a real dialog window (SDL_ShowMessageBox) over the active form, answering
-// the modal result of the button chosen. A desktop that cannot show one (no zenity and no X core fonts)
-// gets the box as a modal form of the platform's widgets (MessageBoxForm.h); where not even a form can
+// the modal result of the button chosen. A desktop that cannot show one (no zenity and no X core fonts),
+// and a text too tall for the screen, get the box as a modal form of the platform's widgets
+// (MessageBoxForm.h), which scrolls such a text; where not even a form can
 // be shown, the box answers the set's cancel answer, never Yes or OK on a question, and says so on
 // stderr. Scripted answers and strict mode keep working (the scripted user may drive a program that
 // shows windows); every box is logged either way.
@@ -18,6 +19,7 @@
 #include "Forms.h"
 #include "MessageBoxForm.h"
 #include "SdlBackend.h"
+#include "WindowBackend.h"
 
 namespace qelta::platform_detail {
 
@@ -134,9 +136,11 @@ class TSdlDialogs final : public THeadlessDialogs {
   }
 
  private:
-  /// Shows the box over the active form: the desktop's own, else a form; answers the button chosen.
+  /// Shows the box over the active form: the desktop's own, else (or for a text too tall for the screen,
+  /// which the form scrolls) a form; answers the button chosen.
   static int Show(const String& text, const String& caption, TMsgDlgButtons offered, int defaultAnswer) {
-    if (const int chosen = ShowOnDesktop(text, caption, offered, defaultAnswer); chosen > 0) return chosen;
+    if (MessageBoxFitsTheScreen(text, caption, offered))
+      if (const int chosen = ShowOnDesktop(text, caption, offered, defaultAnswer); chosen > 0) return chosen;
     try {
       return RunMessageBoxForm(text, caption, offered, defaultAnswer);
     } catch (const EOSError& e) {
@@ -165,7 +169,9 @@ class TSdlDialogs final : public THeadlessDialogs {
     const std::string utf8Text = StringToUtf8(text), utf8Caption = StringToUtf8(caption);
     SDL_MessageBoxData box{};
     box.flags = SDL_MESSAGEBOX_INFORMATION;
-    box.window = SDL_GetKeyboardFocus();
+    // Over the active form: the window with the keys may be none (after a box closed on a desktop without
+    // a window manager), and then SDL tries every kind of box it knows, each in a process of its own.
+    box.window = static_cast<SDL_Window*>(WindowBackend().NativeWindow(Application->ActiveForm()));
     box.title = utf8Caption.c_str();
     box.message = utf8Text.c_str();
     box.numbuttons = static_cast<int>(buttons.size());

@@ -1,10 +1,17 @@
-// What the SDL window backend reads of the X server's own events, and how it hears that the server is gone,
-// apart from the rest because Xlib's macros (KeyPress, None, Bool) clash with the platform's names. Built
-// only with QELTA_WITH_SDL; the lost connection is watched where Xlib is linked (QELTA_WITH_X11).
+// What the SDL window backend reads of the X server's own events, and how it hears that the server is gone
+// or that a window it addressed has gone, apart from the rest because Xlib's macros (KeyPress, None, Bool)
+// clash with the platform's names. Built only with QELTA_WITH_SDL; Xlib's handlers are installed where
+// Xlib is linked (QELTA_WITH_X11).
+//
+// Xlib's handlers belong to the process, not to a connection: they cover SDL's second connection (the one
+// that wakes a waiting loop up with an event sent to one of its windows) and the child that SDL forks to
+// show its own message box, which inherits them.
 
 #include "SdlBackend.h"
 
 #include <SDL_syswm.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -14,20 +21,25 @@
 #define QELTA_SDL_XINPUT2 1
 #endif
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(QELTA_WITH_X11)
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #define QELTA_SDL_XLIB 1
 #endif
 
 namespace qelta::platform_detail {
 
-// [SECTION] a lost connection to the X server
+// [SECTION] a lost connection to the X server, and protocol errors
 
 namespace {
 
 std::atomic<bool> gDisplayLost{false};
+std::atomic<bool> gEndingInXlib{false};  // the handler before ours runs: it may end the program
+pid_t gOwner = 0;                        // the process that opened SDL's connections
 
 #ifdef QELTA_SDL_XLIB
 XIOErrorHandler gXlibsHandler = nullptr;
+XErrorHandler gErrorHandlerBefore = nullptr;
+std::atomic<unsigned long> gLastGone{0};
 
 // Xlib calls this when the connection breaks (the server ended, a remote session dropped) and ends the
 // program when it returns or through the handler before it (exit(1), so the exit handlers run). Each of
@@ -39,21 +51,105 @@ int OnLostDisplay(Display* display) {
   std::fflush(stderr);
   return gXlibsHandler != nullptr ? gXlibsHandler(display) : 0;
 }
+
+// A window goes whenever its owner or another client (a tool that closes windows, a window manager)
+// destroys it, and every request already on its way to it then fails: that is no reason to end the
+// program (Xlib's own handler would). One line per window gone; every other error goes to the handler
+// installed before (Xlib's, which ends the program, or the host's), and while that one runs the backend
+// makes no call on the display, for Xlib's exit runs inside the failed request.
+int OnProtocolError(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+    if (gLastGone.exchange(error->resourceid) != error->resourceid) {
+      std::fprintf(stderr, "X window 0x%lx is gone (request %d.%d failed); the program goes on.\n", error->resourceid,
+                   error->request_code, error->minor_code);
+      std::fflush(stderr);
+    }
+    return 0;
+  }
+  gEndingInXlib = true;
+  const int result = gErrorHandlerBefore != nullptr ? gErrorHandlerBefore(display, error) : 0;
+  gEndingInXlib = false;
+  return result;
+}
 #endif
 
 }  // namespace
 
-void WatchForLostDisplay() {
+void WatchTheDisplay() {
+  gOwner = getpid();
 #ifdef QELTA_SDL_XLIB
-  static const bool installed = [] {
-    gXlibsHandler = XSetIOErrorHandler(OnLostDisplay);
-    return true;
-  }();
-  (void)installed;
+  // Again at each start: SDL puts the error handler it found back when it quits.
+  if (XIOErrorHandler before = XSetIOErrorHandler(OnLostDisplay); before != OnLostDisplay) gXlibsHandler = before;
+  if (XErrorHandler before = XSetErrorHandler(OnProtocolError); before != OnProtocolError) gErrorHandlerBefore = before;
 #endif
 }
 
-bool DisplayLost() { return gDisplayLost; }
+bool DisplayUnusable() { return gDisplayLost || gEndingInXlib || (gOwner != 0 && getpid() != gOwner); }
+
+bool WindowGone(SDL_Window* window) {
+#ifdef QELTA_SDL_XLIB
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0;
+#else
+  (void)window;
+  return false;
+#endif
+}
+
+// SDL's own wait, woken by any event it queues meanwhile, sends an event to its newest window on a second
+// connection, which races the program's own requests: when the program destroys that window at once (a
+// box answered, a popup closed), the server may take the destruction first and fail the event sent to
+// it. A wait on the connection itself makes no request at all.
+bool WaitForTheDisplay(SDL_Window* window, int timeoutMs) {
+#ifdef QELTA_SDL_XLIB
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
+  Display* display = info.info.x11.display;
+  if (XPending(display) > 0) return true;  // flushes, and takes in what has arrived
+  pollfd connection{ConnectionNumber(display), POLLIN, 0};
+  poll(&connection, 1, timeoutMs);
+  return true;
+#else
+  (void)window;
+  (void)timeoutMs;
+  return false;
+#endif
+}
+
+// A window manager names a window of its own in a property of the root window, and that window names itself.
+bool WindowManagerRunning(SDL_Window* window) {
+#ifdef QELTA_SDL_XLIB
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return true;
+  Display* display = info.info.x11.display;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  const auto named = [display, check](Window on) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    Window result = None;
+    if (XGetWindowProperty(display, on, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &left, &data) == Success &&
+        type == XA_WINDOW && format == 32 && count == 1)
+      result = *reinterpret_cast<Window*>(data);
+    if (data != nullptr) XFree(data);
+    return result;
+  };
+  const Window manager = named(DefaultRootWindow(display));
+  return manager != None && named(manager) == manager;
+#else
+  (void)window;
+  return true;
+#endif
+}
+
+// [SECTION] the X server's raw events
 
 bool IsRawButtonPress(const SDL_SysWMmsg& msg) {
 #ifdef QELTA_SDL_XINPUT2

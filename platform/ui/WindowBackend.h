@@ -45,6 +45,9 @@ class TWindowBackend {
   virtual void Present() {}
   /// The backend's own window of a shown form (an SDL_Window*), nullptr when it has none.
   virtual void* NativeWindow(const TForm* /*form*/) const { return nullptr; }
+  /// False where the desktop shows no title bar over a form's window (an X display without a window
+  /// manager), so that no caption can be seen.
+  virtual bool ShowsTitles() const { return true; }
 
   // -- what the forms tell
   virtual void FormShown(TForm* /*form*/) {}

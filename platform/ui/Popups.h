@@ -66,6 +66,11 @@ class TPopupWindow : public TForm {
   /// Closes every open popup (cancelled).
   static void CloseAll();
 
+  /// Not part of the public interface (the scripted user's paths, Testing.h): `script` runs with the next
+  /// popup that opens over this one, ahead of the queued scripts. When this one closes first, the step is
+  /// dropped and EUnscripted `unused` goes to the loop's caught faults (TPopupMenu::Popup raises it).
+  void LeaveScriptForNext(std::function<void(TPopupWindow* popup)> script, String unused);
+
  protected:
   void WndProc(TMessage& Message) override;
   bool ActivatesWhenShown() const override { return false; }
@@ -73,7 +78,10 @@ class TPopupWindow : public TForm {
   virtual void Closed(bool Accepted);
 
  private:
+  void RunScript();
   bool FOpen = false;
+  std::function<void(TPopupWindow* popup)> FScriptForNext;
+  String FUnusedStep;
 };
 
 /// The drop-down list of combo boxes and pick lists (see the top of this file).

@@ -7,7 +7,8 @@
 // take the keyboard, the innermost first; a mouse press outside all of them (in a form, on the desktop or
 // on another program's window) closes them all and goes nowhere else, while a control holding the mouse
 // capture keeps getting the mouse; the program's loss of the focus closes them too. Opening a popup runs
-// the next script queued by the scripted user (Testing.h, WhenPopupShows). TPopupListBox is the
+// the step of a scripted path that the popup below it holds, else the next script queued by the scripted
+// user (Testing.h, WhenPopupShows). TPopupListBox is the
 // drop-down list: items, a highlighted one, DropDownCount rows at a time; it ends on a click or Enter
 // (accepted) or on Esc, Tab, a press outside or the loss of the focus (cancelled) and tells its owner
 // through OnCloseUp.

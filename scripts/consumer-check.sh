@@ -10,14 +10,17 @@
 #    program needs the libraries in that order (DT_NEEDED) and runs without LD_LIBRARY_PATH, the host
 #    through every scenario (the numerics files with the map library loaded, the exits); the window
 #    quick start without a display says why in one line of its own and ends with 1;
-#  - the README's picture of the window quick start equals the one the program makes now (Xvfb).
+#  - the README's picture of the window quick start equals the one the program makes now (Xvfb);
+#  - the add_subdirectory route: examples/consumer with the source tree as its subfolder (EXCLUDE_FROM_ALL),
+#    no build type of its own: the quick starts build (with <qelta/X.h> includes) and run, the host's build
+#    type stays its own (empty), and only the libraries they link are built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-4}
 stage=$PWD/build/stage
 unset LD_LIBRARY_PATH
 
-rm -rf "$stage" build/consumer build/consumer-missing build/consumer-pc
+rm -rf "$stage" build/consumer build/consumer-missing build/consumer-pc build/consumer-sub
 cmake --install build --prefix "$stage" >/dev/null
 # shellcheck disable=SC2086
 cmake -S examples/consumer -B build/consumer -DCMAKE_PREFIX_PATH="$stage" ${CMAKE_FLAGS:-} >/dev/null
@@ -74,9 +77,21 @@ for order in pc_order reverse_order; do
 done
 for pid in "${pids[@]}"; do wait "$pid"; done
 
+# window_without_display <program>: its one line (the display libraries SDL tries may add their own before
+# it) and exit code 1.
+window_without_display() {
+  local message status=0
+  message=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$1" 2>&1) || status=$?
+  if [[ $status -ne 1 || $(grep -c '^window: ' <<<"$message") -ne 1 || $message == *terminate* ]]; then
+    echo "consumer-check: without a display $1 ended with $status, saying:" >&2
+    echo "$message" >&2
+    return 1
+  fi
+}
+
 # run_order <order> <libraries in link order>: what each program needs, and the programs run.
 run_order() {
-  local dir=build/consumer-pc/$1 program scenario message status=0
+  local dir=build/consumer-pc/$1 program scenario
   shift
   for program in matrix scale form window; do
     bash hosts/check-needed.sh --present "$dir/$program/a.out" "$@"
@@ -88,15 +103,26 @@ run_order() {
   for scenario in $("$dir/host/a.out" --list); do
     timeout 60 "$dir/host/a.out" "$scenario" || { echo "consumer-check: host $scenario failed" >&2; return 1; }
   done
-  # Its one line (the display libraries SDL tries may add their own before it).
-  message=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$dir/window/a.out" 2>&1) || status=$?
-  if [[ $status -ne 1 || $(grep -c '^window: ' <<<"$message") -ne 1 || $message == *terminate* ]]; then
-    echo "consumer-check: without a display the window quick start ended with $status, saying:" >&2
-    echo "$message" >&2
-    return 1
-  fi
+  window_without_display "$dir/window/a.out"
 }
 run_order pc_order "${pc_order[@]}"
 run_order reverse_order "${reverse_order[@]}"
+
+# The add_subdirectory route, the host setting no build type.
+sub=build/consumer-sub
+# shellcheck disable=SC2086
+cmake -S examples/consumer -B "$sub" -DQELTA_CONSUMER_ROUTE=subdirectory ${CMAKE_FLAGS:-} >/dev/null
+if [[ "${CMAKE_FLAGS:-}" != *CMAKE_BUILD_TYPE* ]] && ! grep -qx 'CMAKE_BUILD_TYPE:STRING=' "$sub/CMakeCache.txt"; then
+  echo "consumer-check: qelta under add_subdirectory changed the host's build type: $(grep '^CMAKE_BUILD_TYPE:' "$sub/CMakeCache.txt")" >&2
+  exit 1
+fi
+cmake --build "$sub" -j "$jobs" --target quickstart_matrix quickstart_scale quickstart_form quickstart_window
+(cd "$sub" && ./quickstart_matrix && ./quickstart_scale && ./quickstart_form) >/dev/null
+window_without_display "$sub/quickstart_window"
+built=$(find "$sub/qelta" -name 'libqelta*.so' -printf '%f\n' | sort | tr '\n' ' ')
+if [[ $built != "libqeltacore.so libqeltanum.so libqeltaplatform.so libqeltaplot.so " ]]; then
+  echo "consumer-check: add_subdirectory(qelta EXCLUDE_FROM_ALL) built other libraries than the quick starts link: $built" >&2
+  exit 1
+fi
 bash scripts/check-symbols.sh "$stage"
-echo "consumer-check: installed package, quick start, pkg-config in both orders and the host program all work"
+echo "consumer-check: installed package, quick start, pkg-config in both orders, the host program and add_subdirectory all work"

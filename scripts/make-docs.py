@@ -139,11 +139,17 @@ def write_doxyfile(headers, gallery_dir, units, out):
     return path
 
 
+def load_filter():
+    """scripts/doxy-filter.py as a module."""
+    spec = importlib.util.spec_from_file_location('doxy_filter', ROOT / 'scripts/doxy-filter.py')
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
 def filter_faults(headers, units):
     """What the filter refuses (a header without its datasheet): Doxygen would only skip such a header."""
-    spec = importlib.util.spec_from_file_location('doxy_filter', ROOT / 'scripts/doxy-filter.py')
-    doxy_filter = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(doxy_filter)
+    doxy_filter = load_filter()
     table = json.loads(units.read_text())
     faults = []
     for header in headers:
@@ -189,6 +195,23 @@ def page_faults(headers, out):
     return faults
 
 
+def shared_member_faults(headers, out):
+    """Each class built on a shared internal body lists the body's public members on its page (the filter
+    declares them again for it): a member missing from the class's compound in the tag file is a fault."""
+    tags = (out / 'qelta.tag').read_text()
+    compounds = {m.group(1): m.group(2) for m in
+                 re.finditer(r'<compound kind="class">\s*<name>([^<]+)</name>(.*?)</compound>', tags, re.S)}
+    doxy_filter, faults = load_filter(), []
+    for header in headers:
+        for derived, members in doxy_filter.shared_members((ROOT / header).read_text().split('\n')).items():
+            compound = next((text for name, text in compounds.items() if name.split('::')[-1] == derived), '')
+            listed = set(re.findall(r'<member kind="\w+">.*?<name>([^<]+)</name>', compound, re.S))
+            lost = sorted({doxy_filter.member_name(d) for _, d in members} - listed)
+            if lost:
+                faults.append('make-docs: %s: the page of %s lacks %s' % (header, derived, ', '.join(lost)))
+    return faults
+
+
 def main():
     gallery_dir, out = pathlib.Path(sys.argv[1]).resolve(), pathlib.Path(sys.argv[2]).resolve()
     out.mkdir(parents=True, exist_ok=True)
@@ -203,7 +226,7 @@ def main():
     log.unlink(missing_ok=True)
     run = subprocess.run(['doxygen', str(doxyfile)], cwd=ROOT, stdout=subprocess.DEVNULL)
     warnings = log.read_text().strip() if log.exists() else ''
-    faults = page_faults(headers, out) if run.returncode == 0 else []
+    faults = page_faults(headers, out) + shared_member_faults(headers, out) if run.returncode == 0 else []
     if run.returncode != 0 or warnings or faults:
         print('\n'.join([warnings] + faults), file=sys.stderr)
         sys.exit('make-docs: the reference has faults (Doxygen exit %d)' % run.returncode)

@@ -128,6 +128,7 @@ void ShowLive(TForm& form, const std::string& file, const std::string& caption) 
 
 void AddShownForm(GalleryPage& page, TForm& form, const std::string& file, const std::string& caption,
                   CallSite where) {
+  page.AddFormPage(file);
   if (page.Live()) {
     if (page.Shows(file)) ShowLive(form, file, caption);
     return;

@@ -70,6 +70,9 @@ class GalleryPage {
   bool Live() const { return live_; }
   /// True when the page of this file is shown (always when not live).
   bool Shows(const std::string& file) const { return !live_ || only_.empty() || only_ == file; }
+  /// The PNG file names of the form pages (AddShownForm) met so far, in page order, live or not.
+  const std::vector<std::string>& FormPages() const { return formPages_; }
+  void AddFormPage(const std::string& file) { formPages_.push_back(file); }
 
  private:
   struct PageSection {
@@ -80,6 +83,7 @@ class GalleryPage {
   std::vector<PageSection> sections_;
   bool live_ = false;
   std::string only_;
+  std::vector<std::string> formPages_;
 };
 
 /// The code that drew a picture, cut out of its topic file (GalleryCode.cpp).

@@ -1,27 +1,51 @@
 #!/usr/bin/env bash
-# The gallery's options: --help prints the usage and ends with 0, an unknown option is refused with one
-# line and a non-zero exit; neither writes anything (no folder named after the option).
+# The gallery's command line: --help prints the usage and ends with 0; an unknown option, and an argument
+# that would be ignored, is refused with one line on stderr and exit code 2; --live without a display says
+# so and ends with 1; none of them writes anything (no folder named after an argument). Where xvfb-run is
+# installed, a --page that names no form page is refused on a display too.
 # Usage: OptionsTest.sh <gallery>. Works in a fresh folder under TMPDIR, removed on success.
 set -euo pipefail
 gallery=$(realpath "$1")
-work=$(mktemp -d "${TMPDIR:-/tmp}/qelta-options.XXXXXX")
+base=$(mktemp -d "${TMPDIR:-/tmp}/qelta-options.XXXXXX")
+work=$base/cwd
+mkdir "$work"
 cd "$work"
 fail() { echo "$*" >&2; ls -A "$work" >&2; exit 1; }
 
+# run <expected status> <word the gallery's one line names> <arguments...>: run under ${prefix[@]} (an
+# environment); nothing on stdout, nothing written. The display libraries may print lines of their own
+# on stderr: only the gallery's is counted.
+prefix=()
+run() {
+  local expected=$1 word=$2 status=0 err
+  shift 2
+  "${prefix[@]}" "$gallery" "$@" >"$base/out" 2>"$base/err" || status=$?
+  err=$(cat "$base/err")
+  [[ $status -eq $expected ]] || fail "gallery $* ended with $status, not $expected: $err"
+  [[ $(grep -c '^gallery' <<<"$err") -eq 1 ]] || fail "gallery $* said: $err"
+  [[ $err == *"$word"* ]] || fail "the refusal of gallery $* does not name $word: $err"
+  [[ ! -s $base/out ]] || fail "gallery $* printed: $(cat "$base/out")"
+  [[ -z $(ls -A) ]] || fail "gallery $* wrote files"
+}
+
 status=0
-"$gallery" --help >help.out 2>help.err || status=$?
+"$gallery" --help >"$base/out" 2>"$base/err" || status=$?
 [[ $status -eq 0 ]] || fail "gallery --help ended with $status"
-grep -q '^usage: gallery' help.out || fail "gallery --help printed no usage: $(cat help.out)"
-[[ ! -s help.err ]] || fail "gallery --help wrote to stderr: $(cat help.err)"
+grep -q '^usage: gallery' "$base/out" || fail "gallery --help printed no usage: $(cat "$base/out")"
+[[ ! -s $base/err ]] || fail "gallery --help wrote to stderr: $(cat "$base/err")"
+[[ -z $(ls -A) ]] || fail "gallery --help wrote files"
 
-status=0
-"$gallery" --no-such-option >other.out 2>other.err || status=$?
-[[ $status -ne 0 ]] || fail "gallery --no-such-option ended with 0"
-[[ $(wc -l <other.err) -eq 1 ]] || fail "gallery --no-such-option said: $(cat other.err)"
-grep -q 'no-such-option' other.err || fail "the refusal does not name the option: $(cat other.err)"
-[[ ! -s other.out ]] || fail "gallery --no-such-option printed: $(cat other.out)"
-
-rm -f help.out help.err other.out other.err
-[[ -z $(ls -A) ]] || fail "the gallery wrote files for an option"
-cd / && rm -rf "$work"
-echo "--help prints the usage, an unknown option is refused, nothing is written"
+run 2 no-such-option --no-such-option
+run 2 --page --page
+run 2 first first second
+run 2 x.png --page x.png
+run 2 folder --live folder
+run 2 b.png --live --page a.png --page b.png
+prefix=(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER)
+run 1 'no display' --live
+if command -v xvfb-run >/dev/null; then
+  prefix=(xvfb-run -a -s "-screen 0 1280x1024x24")
+  run 2 nonexist.png --live --page nonexist.png
+fi
+cd / && rm -rf "$base"
+echo "--help prints the usage, unknown options and ignored arguments are refused, --live without a display ends with 1, nothing is written"

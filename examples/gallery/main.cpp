@@ -2,12 +2,16 @@
 // Usage: gallery [<folder>]. Prints the library's version and the state of each subsystem, then runs
 // every topic (one file each, <Topic>Gallery.cpp) and writes <folder>/index.html (folder "gallery").
 // gallery --live [--page <file.png>]: the form pages as desktop windows, one after the other (close a
-// window for the next); without a display it says so and ends with 0. gallery --help prints the usage;
-// any other option is refused with one line and exit code 2, before anything is written.
+// window for the next); without a display it says so and ends with 1, and a --page that names no form
+// page is refused once the pages are known. gallery --help prints the usage. Any other option, and an
+// argument that would be ignored (a second folder, --page without --live, a folder with --live), is
+// refused with one line and exit code 2, before anything is written.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Forms.h"
 
@@ -86,17 +90,30 @@ struct Options {
   std::string error;  // why the arguments were refused; empty when they were not
 };
 
+/// Why the arguments cannot mean what they say (an argument that would be ignored is refused), or "".
+std::string Refusal(const Options& o, const std::vector<std::string>& folders, const std::vector<std::string>& pages) {
+  if (folders.size() > 1) return "one folder at most, given " + folders[0] + " and " + folders[1];
+  if (pages.size() > 1) return "one --page at most, given " + pages[0] + " and " + pages[1];
+  if (!pages.empty() && !o.live) return "--page " + pages[0] + " needs --live: without it every page is written";
+  if (!folders.empty() && o.live) return "--live writes no files, so the folder " + folders[0] + " is not used";
+  return "";
+}
+
 Options ParseOptions(int argc, char** argv) {
   Options o;
+  std::vector<std::string> folders, pages;
   for (int i = 1; i < argc && o.error.empty(); ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") o.help = true;
     else if (arg == "--live") o.live = true;
-    else if (arg == "--page" && i + 1 < argc) o.page = argv[++i];
+    else if (arg == "--page" && i + 1 < argc) pages.push_back(argv[++i]);
     else if (arg == "--page") o.error = "--page needs a picture's file name";
     else if (arg.size() > 1 && arg[0] == '-') o.error = "unknown option " + arg;  // never a folder named "--x"
-    else o.folder = arg;
+    else folders.push_back(arg);
   }
+  if (o.error.empty()) o.error = Refusal(o, folders, pages);
+  if (!folders.empty()) o.folder = folders[0];
+  if (!pages.empty()) o.page = pages[0];
   return o;
 }
 
@@ -106,9 +123,24 @@ bool StartLive() {
     qelta::Application->UseWindowBackend();
     return true;
   } catch (const qelta::EOSError& e) {
-    std::printf("gallery --live: %s; the PNG gallery (without --live) needs no display\n", e.what());
+    std::fprintf(stderr, "gallery --live: %s; the PNG gallery (without --live) needs no display\n", e.what());
     return false;
   }
+}
+
+/// Runs every topic live; 0, or 2 (after saying so) when --page named none of the form pages.
+int RunLive(const std::string& only) {
+  qelta::gallery::GalleryPage page(std::filesystem::temp_directory_path());
+  page.SetLive(true, only);
+#define QELTA_GALLERY_RUN(Name) qelta::gallery::Name(page);
+  QELTA_GALLERY_TOPICS(QELTA_GALLERY_RUN)
+#undef QELTA_GALLERY_RUN
+  const auto& pages = page.FormPages();
+  if (only.empty() || std::find(pages.begin(), pages.end(), only) != pages.end()) return 0;
+  std::string names;
+  for (const std::string& p : pages) names += (names.empty() ? "" : ", ") + p;
+  std::fprintf(stderr, "gallery: --page %s names no form page; the form pages are %s\n", only.c_str(), names.c_str());
+  return 2;
 }
 
 }  // namespace
@@ -123,15 +155,7 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  if (options.live) {
-    if (!StartLive()) return 0;
-    qelta::gallery::GalleryPage page(std::filesystem::temp_directory_path());
-    page.SetLive(true, options.page);
-#define QELTA_GALLERY_RUN(Name) qelta::gallery::Name(page);
-    QELTA_GALLERY_TOPICS(QELTA_GALLERY_RUN)
-#undef QELTA_GALLERY_RUN
-    return 0;
-  }
+  if (options.live) return StartLive() ? RunLive(options.page) : 1;
   PrintStates();
   try {
     qelta::gallery::GalleryPage page(options.folder);

@@ -148,6 +148,78 @@ TEST_F(MenuFixture, AMenuOpenedFromAPressTakesTheMouseFromTheControlHoldingIt) {
   EXPECT_EQ(user.OpenPopup(), nullptr);
 }
 
+namespace {
+
+/// The ways a menu opens: the control's own menu (a right click), a call of Popup from the program, and
+/// a call of Popup from a press handler while the button is still held (as the table editor does).
+enum class TOpening { OwnMenu, PopupCall, FromPress };
+
+struct OpeningFixture : MenuFixture, ::testing::WithParamInterface<TOpening> {
+  void SetUp() override {
+    MenuFixture::SetUp();
+    AddItem(AddItem(sub, u"More"), u"Deep", &log);
+    if (GetParam() != TOpening::FromPress) return;
+    target->SetPopupMenu(nullptr);
+    target->OnMouseDown = [this](TObject*, TMouseButton button, TShiftState, int x, int y) {
+      if (button == mbRight) menu->Popup(target->ClientOrigin().X + x, target->ClientOrigin().Y + y);
+    };
+  }
+  /// Opens the menu in the tested way; a fault of the script comes out of this call.
+  void Open() {
+    if (GetParam() != TOpening::PopupCall) {
+      user.Click(target, 30, 40, mbRight);
+      return;
+    }
+    menu->Popup(300, 300);
+    user.Process();  // the chosen item's click is posted
+  }
+};
+
+}  // namespace
+
+TEST_P(OpeningFixture, APathIsFollowedHoweverTheMenuOpens) {
+  // Opened from a press, the click on a submenu's entry went to the menu that held the capture, and the
+  // path's last step was lost.
+  const struct {
+    std::initializer_list<String> path;
+    const char* chosen;
+  } cases[] = {{{u"Copy"}, "Copy"},
+               {{u"Mark", u"Range"}, "Range"},
+               {{u"Mark", u"Column"}, "Column"},
+               {{u"Mark", u"More", u"Deep"}, "Deep"}};
+  for (const auto& c : cases) {
+    log.clear();
+    user.WhenPopupShows(c.path);
+    Open();
+    EXPECT_EQ(log, std::vector<std::string>{c.chosen});
+    EXPECT_EQ(user.OpenPopup(), nullptr);
+  }
+}
+
+TEST_P(OpeningFixture, APathThatCannotBeFollowedRaisesFromTheOpeningCallAndReachesNoLaterMenu) {
+  // The steps a popup left unused were taken by the next popup that opened, whatever its own script said.
+  const struct {
+    std::initializer_list<String> path;
+    const char* message;
+  } cases[] = {{{u"Copy", u"Range"}, "The popup closed with the path's step \"Range\" unused"},
+               {{u"Mark", u"Range", u"Deep"}, "The popup closed with the path's step \"Deep\" unused"},
+               {{u"Mark", u"Nothing", u"Deep"}, "The popup has no entry \"Nothing\""}};
+  for (const auto& c : cases) {
+    user.WhenPopupShows(c.path);
+    EXPECT_THROW_MSG(Open(), EInvalidOperation, c.message);
+    EXPECT_EQ(user.OpenPopup(), nullptr);
+    user.Process();  // an entry the path did choose still runs
+    log.clear();
+    user.WhenPopupShows({u"Mark", u"Column"});
+    Open();
+    EXPECT_EQ(log, std::vector<std::string>{"Column"});
+  }
+  EXPECT_TRUE(user.MessageLog().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, OpeningFixture,
+                         ::testing::Values(TOpening::OwnMenu, TOpening::PopupCall, TOpening::FromPress));
+
 TEST(TMenuItem, OwnsItsSubmenuAndMovesItemsBetweenParents) {
   auto root = std::make_unique<TMenuItem>(nullptr);
   TMenuItem* a = AddItem(root.get(), u"A");

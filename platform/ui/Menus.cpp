@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <map>
 
+#include "AppState.h"
+#include "Dialogs.h"
 #include "Popups.h"
 #include "WidgetPaint.h"
 
@@ -120,6 +122,9 @@ class TMenuWindow : public TPopupWindow {
  public:
   TMenuWindow(TMenuItem* items, HWND poster, TMenuWindow* parentWindow)
       : TPopupWindow(nullptr), FPoster(poster), FParentWindow(parentWindow) {
+    // The menu follows the pointer across its windows: a release in a submenu belongs there, also while
+    // another button is still held (a menu opened from a press).
+    SetControlStyle(ControlStyle() - TControlStyle{csCaptureMouse});
     SetColor(clMenu);
     for (int i = 0; i < items->Count(); ++i)
       if (items->Items(i)->Visible()) FEntries.push_back(items->Items(i)->Command());
@@ -393,9 +398,16 @@ void TPopupMenu::Popup(int X, int Y) {
     bool& showing;
     ~Done() { showing = false; }
   } done{FShowing};
+  auto& caught = platform_detail::AppState().Unscripted;
+  const std::size_t before = caught.size();
   window->Open(x, Y);
   while (window->IsOpen())
     if (Application->Terminated() || !Application->ModalStep()) window->CloseUp(false);
+  if (caught.size() > before) {  // a script of the menu's windows went wrong: this call opened them
+    const String first = caught[before];
+    caught.resize(before);
+    throw EUnscripted(first);
+  }
 }
 
 void TPopupMenu::WndProc(TMessage& Message) {

@@ -9,8 +9,9 @@
 // submenu, Right opens one; a press outside (also outside the program) or the program's loss of the
 // focus closes them all. A chosen item's OnClick is posted, so it runs after Popup has returned (it may
 // open the menu again); an item freed before that is not run.
-// Opening takes the mouse capture from whichever control held it (a menu opened from a press).
-// Headless, a menu that nobody can answer closes at once (see Testing.h, WhenPopupShows).
+// Opening takes the mouse capture from whichever control held it (a menu opened from a press), and the
+// menu's windows never hold it: the mouse goes to the menu window under the pointer, also while a button
+// is still down. Headless, a menu that nobody can answer closes at once (see Testing.h, WhenPopupShows).
 // A caption "-" makes a separator. Limits: no menu bar, no shortcuts or accelerator keys ('&' is drawn
 // as it stands), no radio groups, no owner drawing, no hints.
 
@@ -101,7 +102,8 @@ class TPopupMenu : public TComponent {
 
   /// Fires OnPopup, then opens the menu with its left edge (paLeft), right edge (paRight) or centre at X
   /// and its top at Y (screen coordinates) and returns when it closed; a menu without a visible item
-  /// does not open. The chosen item's OnClick runs later, from the message loop.
+  /// does not open. The chosen item's OnClick runs later, from the message loop. A scripted user's fault
+  /// that arose while the menu was open (EUnscripted: a path it could not follow) is raised from here.
   virtual void Popup(int X, int Y);
   /// The top level of the menu.
   TMenuItem* Items() const { return FItems.get(); }

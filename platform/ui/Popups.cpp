@@ -3,6 +3,7 @@
 #include "Popups.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "AppState.h"
 #include "WidgetPaint.h"
@@ -12,15 +13,6 @@ namespace qelta {
 namespace {
 
 platform_detail::TAppState& State() { return platform_detail::AppState(); }
-
-/// Runs the next script the scripted user queued for a popup that opens.
-void RunPopupScript(TPopupWindow* popup) {
-  auto& scripts = State().PopupScripts;
-  if (scripts.empty()) return;
-  auto script = std::move(scripts.front());
-  scripts.pop_front();
-  script(popup);
-}
 
 }  // namespace
 
@@ -49,7 +41,27 @@ void TPopupWindow::Open(int X, int Y) {
   FOpen = true;
   State().Popups.push_back(this);
   Show();
-  RunPopupScript(this);
+  RunScript();
+}
+
+void TPopupWindow::RunScript() {
+  // A step a path left on the popup below comes first: it belongs to the popup that opens from it.
+  auto& popups = State().Popups;
+  TPopupWindow* below = popups.size() > 1 ? popups[popups.size() - 2] : nullptr;
+  std::function<void(TPopupWindow*)> script;
+  if (below != nullptr && below->FScriptForNext) {
+    script = std::exchange(below->FScriptForNext, nullptr);
+    below->FUnusedStep.clear();
+  } else if (auto& queued = State().PopupScripts; !queued.empty()) {
+    script = std::move(queued.front());
+    queued.pop_front();
+  }
+  if (script) script(this);
+}
+
+void TPopupWindow::LeaveScriptForNext(std::function<void(TPopupWindow*)> script, String unused) {
+  FScriptForNext = std::move(script);
+  FUnusedStep = std::move(unused);
 }
 
 void TPopupWindow::OpenBelow(const TControl* Control) {
@@ -64,6 +76,10 @@ void TPopupWindow::CloseUp(bool Accepted) {
   while (!popups.empty() && popups.back() != this) popups.back()->CloseUp(false);  // those opened over it
   std::erase(popups, this);
   FOpen = false;
+  if (FScriptForNext) {  // never reaches a later popup
+    FScriptForNext = nullptr;
+    State().Unscripted.push_back(std::exchange(FUnusedStep, String()));
+  }
   Hide();
   Closed(Accepted);
 }

@@ -7,7 +7,8 @@
 // take the keyboard, the innermost first; a mouse press outside all of them (in a form, on the desktop or
 // on another program's window) closes them all and goes nowhere else, while a control holding the mouse
 // capture keeps getting the mouse; the program's loss of the focus closes them too. Opening a popup runs
-// the next script queued by the scripted user (Testing.h, WhenPopupShows). TPopupListBox is the
+// the step of a scripted path that the popup below it holds, else the next script queued by the scripted
+// user (Testing.h, WhenPopupShows). TPopupListBox is the
 // drop-down list: items, a highlighted one, DropDownCount rows at a time; it ends on a click or Enter
 // (accepted) or on Esc, Tab, a press outside or the loss of the focus (cancelled) and tells its owner
 // through OnCloseUp.
@@ -66,6 +67,11 @@ class TPopupWindow : public TForm {
   /// Closes every open popup (cancelled).
   static void CloseAll();
 
+  /// Not part of the public interface (the scripted user's paths, Testing.h): `script` runs with the next
+  /// popup that opens over this one, ahead of the queued scripts. When this one closes first, the step is
+  /// dropped and EUnscripted `unused` goes to the loop's caught faults (TPopupMenu::Popup raises it).
+  void LeaveScriptForNext(std::function<void(TPopupWindow* popup)> script, String unused);
+
  protected:
   void WndProc(TMessage& Message) override;
   bool ActivatesWhenShown() const override { return false; }
@@ -73,7 +79,10 @@ class TPopupWindow : public TForm {
   virtual void Closed(bool Accepted);
 
  private:
+  void RunScript();
   bool FOpen = false;
+  std::function<void(TPopupWindow* popup)> FScriptForNext;
+  String FUnusedStep;
 };
 
 /// The drop-down list of combo boxes and pick lists (see the top of this file).

@@ -95,9 +95,9 @@ void TScriptedUser::Reset() {
   s.LastPress = {};
   s.ModalScripts.clear();
   s.StrictScripts = false;
-  s.Unscripted.clear();
-  TPopupWindow::CloseAll();
+  TPopupWindow::CloseAll();  // before the faults are cleared: closing may drop a path's steps
   s.PopupScripts.clear();
+  s.Unscripted.clear();
   if (THeadlessDialogs* dialogs = HeadlessDialogs()) {
     dialogs->Clear();
     dialogs->SetStrict(false);
@@ -312,23 +312,24 @@ void TScriptedUser::WhenPopupShows(std::function<void(TPopupWindow* popup)> scri
   });
 }
 
-void TScriptedUser::WhenPopupShows(std::initializer_list<String> path) { QueuePopupPath(path, false); }
-
-void TScriptedUser::QueuePopupPath(std::vector<String> path, bool first) {
-  auto script = [this, path](TPopupWindow* popup) {
-    if (path.empty()) {
+void TScriptedUser::WhenPopupShows(std::initializer_list<String> path) {
+  State().PopupScripts.push_back([this, steps = std::vector<String>(path)](TPopupWindow* popup) {
+    if (steps.empty()) {
       platform_detail::PostInput(WM_KEYDOWN, VK_ESCAPE, 0, 27);
       platform_detail::PostInput(WM_KEYUP, VK_ESCAPE, 0);
-      return;
+    } else {
+      FollowPath(popup, steps, 0);
     }
-    TRect r;
-    if (!popup->EntryRect(path.front(), r)) throw EInvalidOperation(u"The popup has no entry \"" + path.front() + u"\"");
-    if (path.size() > 1) QueuePopupPath(std::vector<String>(path.begin() + 1, path.end()), true);
-    PostClick(popup, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-  };
-  auto& scripts = State().PopupScripts;
-  if (first) scripts.push_front(std::move(script));
-  else scripts.push_back(std::move(script));
+  });
+}
+
+void TScriptedUser::FollowPath(TPopupWindow* popup, const std::vector<String>& path, std::size_t step) {
+  TRect r;
+  if (!popup->EntryRect(path[step], r)) throw EUnscripted(u"The popup has no entry \"" + path[step] + u"\"");
+  if (step + 1 < path.size())  // the rest belongs to the popup this click opens, and to no other
+    popup->LeaveScriptForNext([this, path, step](TPopupWindow* next) { FollowPath(next, path, step + 1); },
+                              u"The popup closed with the path's step \"" + path[step + 1] + u"\" unused");
+  PostClick(popup, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
 }
 
 void TScriptedUser::PostClick(TControl* control, int x, int y) {

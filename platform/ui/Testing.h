@@ -26,6 +26,7 @@
 // Limits: one user; coordinates are client coordinates of the control named; characters outside the
 // US layout are typed as WM_CHAR alone (no key down or up).
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -117,9 +118,12 @@ class TScriptedUser {
   /// Runs `script` with the next popup that opens (scripts are used in order, one per popup); while
   /// it runs, AutoProcess is off, so its actions queue input for the popup's loop.
   void WhenPopupShows(std::function<void(TPopupWindow* popup)> script);
-  /// Chooses a path in the next popup: a click on the entry with the first caption, then on the entry
-  /// with the next caption in the popup that opens from it (a submenu), and so on; {} cancels the popup
-  /// (Esc). A caption the popup lacks raises EInvalidOperation from the call that opened it.
+  /// Chooses a path in the next popup, however it opens (a control's own menu, a call of Popup, a press
+  /// that opens one): a click on the entry with the first caption, then on the entry with the next caption
+  /// in the popup that opens from it (a submenu), and so on; {} cancels the popup (Esc). A caption the popup
+  /// lacks, or a popup that closes with steps unused, raises EUnscripted (an EInvalidOperation) naming the
+  /// caption from the call that opened the popup (Popup, or the action whose input opened it); the rest of
+  /// the path is dropped, never reaching a later popup.
   void WhenPopupShows(std::initializer_list<String> path);
   /// The innermost open popup, nullptr when none is open.
   TPopupWindow* OpenPopup() const;
@@ -158,7 +162,8 @@ class TScriptedUser {
   void Pointer(TControl* control, int x, int y);
   void Mouse(Cardinal msg, TControl* control, int x, int y, TShiftState shift);
   void Modifiers(TShiftState shift, bool down);
-  void QueuePopupPath(std::vector<String> path, bool first);
+  /// Clicks the entry path[step] in the popup; the steps after it go to the popup that click opens.
+  void FollowPath(TPopupWindow* popup, const std::vector<String>& path, std::size_t step);
   void PostClick(TControl* control, int x, int y);
   bool FAutoProcess = true;
 };

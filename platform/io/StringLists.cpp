@@ -1,6 +1,7 @@
 #include "StringLists.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "Encoding.h"
@@ -116,9 +117,10 @@ void TStrings::SetText(const String& text) {
   BeginUpdate();
   try {
     Clear();
-    int lines = 0;
+    std::size_t lines = 0;
     for (std::size_t at = 0, start = 0, length = 0; NextLine(text, at, start, length);) ++lines;
-    Reserve(lines);  // room made once: a list grown by doubling may hold twice its strings while it moves
+    // Room made once: a list grown by doubling may hold three times its strings while they move.
+    Reserve(static_cast<int>(std::min<std::size_t>(lines, INT_MAX)));
     for (std::size_t at = 0, start = 0, length = 0; NextLine(text, at, start, length);) Add(text.substr(start, length));
   } catch (...) {
     EndUpdate();

@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "Encoding.h"
+#include "Qelta_dstruct_files_internal.h"
 #include "Qelta_rchart_internal.h"
 #include "RecordFiles.h"
 #include "SysUtils.h"
@@ -167,8 +168,10 @@ void TCustomRChart::SaveData(const String& FName) {
   } catch (const EInOutError&) {
     return;  // a file that cannot be created is no error for the caller
   }
-  WriteItems(f, *FItems);
-  CloseFile(f);
+  core_detail::OnFile(FName, [&] {
+    WriteItems(f, *FItems);
+    CloseFile(f);
+  });
 }
 
 void TCustomRChart::LoadData(const String& FName, bool AppendIt) {
@@ -265,22 +268,24 @@ std::vector<String> KindLines(const TrcChartItem& it) {
 }  // namespace
 
 void TCustomRChart::SaveDataASC(const String& FName) {
-  TextFile f;
-  AssignFile(f, FName);
-  RewriteReplacing(f);
-  int64_t i = 0;
-  for (const TrcChartItem& it : *FItems) {
-    WriteLn(f);
-    WriteLn(f, u"------ item " + IntToStr(i++) + u" ------");
-    if (*KindName(it.ItemKind) != 0) WriteLn(f, String(u" elemtype: ") + KindName(it.ItemKind));
-    WriteLn(f, u" startpnt: " + PointText(it.x, it.y));
-    WriteLn(f, u"    color: " + Hex8(it.Color));
-    WriteLn(f, u" penstyle: " + IntToHex(static_cast<int>(it.PenStyle), 2));
-    WriteLn(f, u"linewidth: " + IntToStr(it.LWid));
-    WriteLn(f, u" classnum: " + IntToStr(it.ItemClass));
-    for (const String& line : KindLines(it)) WriteLn(f, line);
-  }
-  CloseFile(f);
+  core_detail::OnFile(FName, [&] {
+    TextFile f;
+    AssignFile(f, FName);
+    RewriteReplacing(f);
+    int64_t i = 0;
+    for (const TrcChartItem& it : *FItems) {
+      WriteLn(f);
+      WriteLn(f, u"------ item " + IntToStr(i++) + u" ------");
+      if (*KindName(it.ItemKind) != 0) WriteLn(f, String(u" elemtype: ") + KindName(it.ItemKind));
+      WriteLn(f, u" startpnt: " + PointText(it.x, it.y));
+      WriteLn(f, u"    color: " + Hex8(it.Color));
+      WriteLn(f, u" penstyle: " + IntToHex(static_cast<int>(it.PenStyle), 2));
+      WriteLn(f, u"linewidth: " + IntToStr(it.LWid));
+      WriteLn(f, u" classnum: " + IntToStr(it.ItemClass));
+      for (const String& line : KindLines(it)) WriteLn(f, line);
+    }
+    CloseFile(f);
+  });
 }
 
 }  // namespace qelta

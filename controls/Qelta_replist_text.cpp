@@ -4,6 +4,7 @@
 
 #include "Clipbrd.h"
 #include "Encoding.h"
+#include "Qelta_dstruct_files_internal.h"
 #include "Qelta_htmlsupport.h"
 #include "Qelta_replist.h"
 #include "Qelta_replist_internal.h"
@@ -106,34 +107,36 @@ void TRLData::ExportHTMLTable(const String& FName, int LeftCol, int TopRow, int 
     for (int c : Columns)
       if (c >= 1 && c <= FNrOfCols) cols.push_back(c);
   const int top = std::max(TopRow, 1), bottom = std::min(BottomRow, FNrOfRows);
-  TextFile f;
-  AssignFile(f, FName);
-  RewriteReplacing(f);
-  Write(f, DefaultHTMLHead(Title, String(), String(), String(), true));
-  String open = u"<table border=\"" + IntToStr(Border) + u"\" cellpadding=\"" + IntToStr(CellPadding) +
-                u"\" cellspacing=\"" + IntToStr(CellSpacing) + u"\"";
-  if (!TableAttributes.empty()) open += u" " + TableAttributes;
-  WriteLn(f, open + u">");
-  if (!Caption.empty()) WriteLn(f, u"<caption>" + MakeStringHTMLCompatible(Caption) + u"</caption>");
-  if (ColumnHeaders) {
-    String line = u"<tr>";
-    for (int c : cols) line += u"<th>" + MakeStringHTMLCompatible(AnsiToString(GetColName(c))) + u"</th>";
-    WriteLn(f, line + u"</tr>");
-  }
-  int64_t done = 0;
-  for (int r = top; r <= bottom; ++r) {
-    String line = u"<tr>";
-    for (int c : cols) {
-      String text = AnsiToString(GetElem(c, r));
-      BeforeHTMLExport(text, c, r);
-      line += u"<td>" + MakeStringHTMLCompatible(text) + u"</td>";
-      ReportProgress(++done);
+  core_detail::OnFile(FName, [&] {
+    TextFile f;
+    AssignFile(f, FName);
+    RewriteReplacing(f);
+    Write(f, DefaultHTMLHead(Title, String(), String(), String(), true));
+    String open = u"<table border=\"" + IntToStr(Border) + u"\" cellpadding=\"" + IntToStr(CellPadding) +
+                  u"\" cellspacing=\"" + IntToStr(CellSpacing) + u"\"";
+    if (!TableAttributes.empty()) open += u" " + TableAttributes;
+    WriteLn(f, open + u">");
+    if (!Caption.empty()) WriteLn(f, u"<caption>" + MakeStringHTMLCompatible(Caption) + u"</caption>");
+    if (ColumnHeaders) {
+      String line = u"<tr>";
+      for (int c : cols) line += u"<th>" + MakeStringHTMLCompatible(AnsiToString(GetColName(c))) + u"</th>";
+      WriteLn(f, line + u"</tr>");
     }
-    WriteLn(f, line + u"</tr>");
-  }
-  WriteLn(f, u"</table>");
-  Write(f, DefaultHTMLFoot(true));
-  CloseFile(f);
+    int64_t done = 0;
+    for (int r = top; r <= bottom; ++r) {
+      String line = u"<tr>";
+      for (int c : cols) {
+        String text = AnsiToString(GetElem(c, r));
+        BeforeHTMLExport(text, c, r);
+        line += u"<td>" + MakeStringHTMLCompatible(text) + u"</td>";
+        ReportProgress(++done);
+      }
+      WriteLn(f, line + u"</tr>");
+    }
+    WriteLn(f, u"</table>");
+    Write(f, DefaultHTMLFoot(true));
+    CloseFile(f);
+  });
 }
 
 }  // namespace qelta

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "Encoding.h"
+#include "Qelta_dstruct_files_internal.h"
 #include "Qelta_readbound_internal.h"
 #include "Qelta_replist.h"
 #include "Qelta_stringl.h"
@@ -131,15 +132,17 @@ bool ReadChildren(TTagReader& src, TBlock& b) {
 // [SECTION] recognition
 
 bool CheckIfValidReplist(const String& FName, const String& DataID) {
-  TextFile f;
-  AssignFile(f, FName);
-  Reset(f);
-  TTagReader src(f);
-  String line, id;
-  bool found = false;
-  while (!found && src.ReadLine(line)) found = IsReplistLine(line, DataID, id);
-  CloseFile(f);
-  return found;
+  return core_detail::OnFile(FName, [&] {
+    TextFile f;
+    AssignFile(f, FName);
+    Reset(f);
+    TTagReader src(f);
+    String line, id;
+    bool found = false;
+    while (!found && src.ReadLine(line)) found = IsReplistLine(line, DataID, id);
+    CloseFile(f);
+    return found;
+  });
 }
 
 namespace {
@@ -278,11 +281,13 @@ void TRLData::WriteToXMLStream(TStream& OutStream, bool CreateHeader, const Stri
 }
 
 void TRLData::SaveAsXMLFile(const String& FName, const String& DataID) const {
-  TextFile f;
-  AssignFile(f, FName);
-  RewriteReplacing(f);
-  WriteToOpenXMLFile(f, true, DataID);
-  CloseFile(f);
+  core_detail::OnFile(FName, [&] {
+    TextFile f;
+    AssignFile(f, FName);
+    RewriteReplacing(f);
+    WriteToOpenXMLFile(f, true, DataID);
+    CloseFile(f);
+  });
 }
 
 // [SECTION] readers
@@ -351,12 +356,14 @@ int TRLData::ReadFromOpenXMLFile(TextFile& f, const String& DataID) {
 }
 
 int TRLData::LoadFromXMLFile(const String& FName, const String& DataID) {
-  TextFile f;
-  AssignFile(f, FName);
-  Reset(f);
-  const int n = ReadFromOpenXMLFile(f, DataID);
-  CloseFile(f);
-  return n;
+  return core_detail::OnFile(FName, [&] {
+    TextFile f;
+    AssignFile(f, FName);
+    Reset(f);
+    const int n = ReadFromOpenXMLFile(f, DataID);
+    CloseFile(f);
+    return n;
+  });
 }
 
 }  // namespace qelta

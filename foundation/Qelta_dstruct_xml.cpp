@@ -60,6 +60,7 @@
 
 #include "Encoding.h"
 #include "Qelta_dstruct.h"
+#include "Qelta_dstruct_files_internal.h"
 #include "Qelta_readbound_internal.h"
 #include "Qelta_streams.h"
 #include "Streams.h"
@@ -399,6 +400,13 @@ bool TStringArray::TakeXmlChildren(int cols, int rows, const std::vector<TString
   TakeContents(fresh);
   Changed();
   return true;
+}
+
+// [SECTION] files named in I/O errors
+
+EInOutError core_detail::NamingFile(const EInOutError& e, const String& fileName) {
+  if (fileName.empty() || e.Message() != InOutErrorMessage(e.ErrorCode)) return e;
+  return EInOutError(e.Message() + u": \"" + fileName + u"\"", e.ErrorCode);
 }
 
 bool TStringArray::LoadFromXMLFile(const String& FName, const String& DataID) {

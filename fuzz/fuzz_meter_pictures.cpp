@@ -1,12 +1,18 @@
 // The meter's pictures: any file named as background or anchor picture either loads or is refused
 // (the background setter raises EInvalidGraphic, the anchor setter and Loaded clear the name), and the
-// meter then paints in every fill mode without failing, whatever size the picture has.
+// meter then paints in every fill mode without failing, whatever size the picture has. The file is both
+// pictures, so the meter holds it twice, and a third time while one is read again over the old: the input
+// may take 12 bytes for every pixel its checked header declares, beside the usual bound.
+#include <span>
+
 #include "Exceptions.h"
 #include "FuzzDriver.h"
 #include "Graphics.h"
 #include "Qelta_Meter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (const auto declared = qelta::TBitmap::DeclaredSize(std::span<const uint8_t>(data, size)))
+    qelta::fuzz::AllowHeap(int64_t{12} * declared->Width * declared->Height);
   const qelta::String name = qelta::fuzz::ScratchFileWith(data, size);
   qelta::TMeter meter(nullptr);
   meter.SetBounds(0, 0, 120, 90);

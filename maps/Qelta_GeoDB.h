@@ -355,6 +355,7 @@ class TGeoDB : public TComponent {
   bool PayloadFits(const TgdbData& Sum, int64_t payloadBytes, TRecordFile& Data) const;
   bool ReadBlobMeta(const TgdbData& Sum, TRecordFile& Data, TMetaInfo& MetaInfo);
   bool ReadVertices(const TgdbData& Sum, TgdbPolygon& Polygon);
+  void ReadVertexBlocks(const TgdbData& Sum, TRecordFile& data, TgdbPolygon& Polygon);
   void CopyBlob(const TgdbData& Sum, TRecordFile& Data, const std::function<void(const uint8_t*, int)>& sink);
 
   String FNameGDS, FNameGDD;

@@ -37,12 +37,14 @@ struct TLoadedDB {
 
 // Every whole record of an existing file, opened for reading and writing.
 std::vector<uint8_t> ReadWholeRecords(const String& name, int recordSize, int64_t& count) {
-  TRecordFile f(recordSize);
-  OpenForUpdate(f, name);
-  count = std::min<int64_t>(FileSize(f), INT32_MAX);
-  std::vector<uint8_t> bytes(static_cast<std::size_t>(count * recordSize));
-  BlockRead(f, bytes.data(), count);
-  return bytes;
+  return OnFile(name, [&] {
+    TRecordFile f(recordSize);
+    OpenForUpdate(f, name);
+    count = std::min<int64_t>(FileSize(f), INT32_MAX);
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(count * recordSize));
+    BlockRead(f, bytes.data(), count);
+    return bytes;
+  });
 }
 
 void ReadSummaries(const String& name, TLoadedDB& db) {
@@ -59,7 +61,7 @@ bool ReadIndex(const String& name, int n, const std::vector<TgdbData>& sums, std
   OpenForUpdate(f, name);
   if (FileSize(f) != static_cast<int64_t>(sums.size())) return false;
   std::vector<uint8_t> bytes(sums.size() * kGdbIxRecSize);
-  BlockRead(f, bytes.data(), static_cast<int64_t>(sums.size()));
+  OnFile(name, [&] { BlockRead(f, bytes.data(), static_cast<int64_t>(sums.size())); });
   DecodeIndex(bytes.data(), sums.size(), list);
   return IndexFits(list, sums, n);
 }
@@ -75,7 +77,7 @@ TgdbSystemData ReadHeader(const String& name) {
   TRecordFile f(1);
   OpenForUpdate(f, name);
   uint8_t bytes[kGdbHeaderSize];
-  BlockRead(f, bytes, kGdbHeaderSize);  // a data file shorter than its header is a read error
+  OnFile(name, [&] { BlockRead(f, bytes, kGdbHeaderSize); });  // a data file shorter than its header is a read error
   return DecodeHeader(bytes);
 }
 
@@ -93,7 +95,7 @@ void FinishGarbageCollection(const String& gdd, const String& gds) {
     DeleteFile(tempData);
     DeleteFile(tempSum);
   } else if (FileExists(tempSum) && !RenameFileReplacing(tempSum, gds)) {
-    RaiseAccessDenied();
+    RaiseAccessDenied(gds);
   }
 }
 

@@ -165,32 +165,42 @@ bool IndexFits(const TIxLLRecArray& list, const std::vector<TgdbData>& sums, int
 void BuildIndex(const std::vector<TgdbData>& sums, int n, TIxItemIDRecArray& list) { Build(sums, n, list); }
 void BuildIndex(const std::vector<TgdbData>& sums, int n, TIxLLRecArray& list) { Build(sums, n, list); }
 
-void RaiseAccessDenied() { throw EInOutError(InOutErrorMessage(5), 5); }
+void RaiseAccessDenied(const String& name) {
+  throw core_detail::NamingFile(EInOutError(InOutErrorMessage(5), 5), name);
+}
 
 void OpenForUpdate(TRecordFile& f, const String& name) {
-  AssignFile(f, name);
-  Reset(f, 2);
+  OnFile(name, [&] {
+    AssignFile(f, name);
+    Reset(f, 2);
+  });
 }
 
 void OpenForReading(TRecordFile& f, const String& name) {
-  AssignFile(f, name);
-  Reset(f, 0);
+  OnFile(name, [&] {
+    AssignFile(f, name);
+    Reset(f, 0);
+  });
 }
 
 void SaveRecords(const String& name, int recordSize, const void* records, int64_t count) {
-  TRecordFile f(recordSize);
-  AssignFile(f, name);
-  RewriteReplacing(f);
-  if (count > 0) BlockWrite(f, records, count);
-  CloseFile(f);
+  OnFile(name, [&] {
+    TRecordFile f(recordSize);
+    AssignFile(f, name);
+    RewriteReplacing(f);
+    if (count > 0) BlockWrite(f, records, count);
+    CloseFile(f);
+  });
 }
 
 TFileUndo::TFileUndo(TRecordFile& f, int64_t at, int64_t count) : FFile(f), FSize(FileSize(f)), FAt(at) {
   const int64_t kept = std::clamp<int64_t>(FSize - at, 0, count);
   FOld.resize(static_cast<std::size_t>(kept * f.RecordSize()));
   if (kept == 0) return;
-  if (FilePos(f) != at) Seek(f, at);
-  BlockRead(f, FOld.data(), kept);
+  OnFile(f.FileName(), [&] {
+    if (FilePos(f) != at) Seek(f, at);
+    BlockRead(f, FOld.data(), kept);
+  });
 }
 
 TFileUndo::TFileUndo(TRecordFile& f) : FFile(f), FSize(FileSize(f)), FAt(FSize) {}
@@ -269,20 +279,22 @@ void TGeoDB::SaveIndex(int n) {
   const String& name = FNameIX[k];
   if (name.empty()) return;
   const std::size_t count = n == 0 ? FIx0ItemId.size() : BoundIndex(n).size();
-  std::size_t from = 0;
-  TRecordFile f(kGdbIxRecSize);
-  if (FIxRebuilt[k] || !FileExists(name)) {
-    AssignFile(f, name);
-    RewriteReplacing(f);
-  } else {
-    OpenForUpdate(f, name);
-    from = std::min({FIxUnsaved[k], count, static_cast<std::size_t>(FileSize(f))});
-  }
-  const std::vector<uint8_t> bytes = n == 0 ? Encode(FIx0ItemId, from) : Encode(BoundIndex(n), from);
-  Seek(f, static_cast<int64_t>(from));
-  BlockWrite(f, bytes.data(), static_cast<int64_t>(count - from));
-  Truncate(f);
-  CloseFile(f);
+  OnFile(name, [&] {
+    std::size_t from = 0;
+    TRecordFile f(kGdbIxRecSize);
+    if (FIxRebuilt[k] || !FileExists(name)) {
+      AssignFile(f, name);
+      RewriteReplacing(f);
+    } else {
+      OpenForUpdate(f, name);
+      from = std::min({FIxUnsaved[k], count, static_cast<std::size_t>(FileSize(f))});
+    }
+    const std::vector<uint8_t> bytes = n == 0 ? Encode(FIx0ItemId, from) : Encode(BoundIndex(n), from);
+    Seek(f, static_cast<int64_t>(from));
+    BlockWrite(f, bytes.data(), static_cast<int64_t>(count - from));
+    Truncate(f);
+    CloseFile(f);
+  });
   FIxUnsaved[k] = count;
   FIxRebuilt[k] = false;
 }

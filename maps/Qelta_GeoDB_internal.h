@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Qelta_GeoDB.h"
+#include "Qelta_dstruct_files_internal.h"
 #include "RecordFiles.h"
 #include "Visibility.h"
 
@@ -77,9 +78,13 @@ int64_t PayloadBytes(const TgdbData& s);
 int Percent(int64_t part, int64_t whole);
 
 // --- files and indexes -----------------------------------------------------------------------------
+// The platform's I/O errors of every file of a database name that file after their text (OnFile).
 
-/// Raises the platform's I/O error "File access denied" (5): a file could not be renamed into place.
-[[noreturn]] void RaiseAccessDenied();
+using core_detail::OnFile;
+
+/// Raises the platform's I/O error "File access denied" (5) naming the file that could not be renamed
+/// into place.
+[[noreturn]] void RaiseAccessDenied(const String& name);
 /// Opens an existing file for reading and writing (reading only) at record 0; raises EInOutError.
 void OpenForUpdate(TRecordFile& f, const String& name);
 void OpenForReading(TRecordFile& f, const String& name);

@@ -149,7 +149,7 @@ void StoreVertices(const TgdbPolygon& polygon, TgdbData& sum, TRecordFile& data,
   const auto n = static_cast<int64_t>(polygon.size());
   sum.BlobOffset = static_cast<int32_t>(at);
   sum.NumPoints = static_cast<int32_t>(n);
-  Seek(data, at);
+  OnFile(data.FileName(), [&] { Seek(data, at); });
   constexpr int64_t kChunk = kGdbBlock / kGdbCoordSize;
   std::vector<uint8_t> block(static_cast<std::size_t>(std::min(n, kChunk) * kGdbCoordSize));
   for (int64_t first = 0; first < n; first += kChunk) {
@@ -160,7 +160,7 @@ void StoreVertices(const TgdbPolygon& polygon, TgdbData& sum, TRecordFile& data,
       PutF32(block.data() + i * kGdbCoordSize, v.Latit);
       PutF32(block.data() + i * kGdbCoordSize + 4, v.Longit);
     }
-    BlockWrite(data, block.data(), count * kGdbCoordSize);
+    OnFile(data.FileName(), [&] { BlockWrite(data, block.data(), count * kGdbCoordSize); });
     if (report)
       for (int64_t k = first; k < first + count; ++k) report(Percent(k, n));
   }
@@ -171,19 +171,21 @@ void StoreBlob(const TGdbInput& in, TgdbData& sum, TRecordFile& data, TRecordFil
   const int64_t at = FileSize(data);
   sum.BlobOffset = static_cast<int32_t>(at);
   sum.NumPoints = static_cast<int32_t>(in.Size);
-  Seek(data, at);
   uint8_t meta[kGdbMetaSize];
   EncodeMetaInfo(in.MetaInfo, meta);
-  BlockWrite(data, meta, kGdbMetaSize);
+  OnFile(data.FileName(), [&] {
+    Seek(data, at);
+    BlockWrite(data, meta, kGdbMetaSize);
+  });
   std::vector<uint8_t> block(source ? kGdbBlock : 0);
   for (int64_t done = 0; done < in.Size;) {
     const int64_t n = std::min<int64_t>(kGdbBlock, in.Size - done);
     const uint8_t* bytes = static_cast<const uint8_t*>(in.Data) + done;
     if (source) {
-      BlockRead(*source, block.data(), n);
+      OnFile(source->FileName(), [&] { BlockRead(*source, block.data(), n); });
       bytes = block.data();
     }
-    BlockWrite(data, bytes, n);
+    OnFile(data.FileName(), [&] { BlockWrite(data, bytes, n); });
     done += n;
     if (report && (source || n == kGdbBlock)) report(Percent(done, in.Size));
   }
@@ -219,10 +221,12 @@ void TGeoDB::WriteSummary(int position, const TgdbData& Sum) {
   TRecordFile f(kGdbSumSize);
   OpenForUpdate(f, FNameGDS);
   TFileUndo undo(f, position, 1);
-  Seek(f, position);  // after the last whole record at most: a partial record at the end is overwritten
-  Write(f, bytes);
-  undo.Done();
-  CloseFile(f);
+  OnFile(FNameGDS, [&] {
+    Seek(f, position);  // after the last whole record at most: a partial record at the end is overwritten
+    Write(f, bytes);
+    undo.Done();
+    CloseFile(f);
+  });
 }
 
 int TGeoDB::AddData(const TGdbInput& Item) {
@@ -284,16 +288,18 @@ void TGeoDB::DeleteData(int DbEntry) {
   TRecordFile f(kGdbSumSize);
   OpenForUpdate(f, FNameGDS);
   TFileUndo undo(f, DbEntry - 1, 1);
-  if (DbEntry < n) {
-    uint8_t bytes[kGdbSumSize];
-    EncodeSummary(FSumData.back(), bytes);
-    Seek(f, DbEntry - 1);
-    Write(f, bytes);
-  }
-  Seek(f, n - 1);
-  Truncate(f);
-  undo.Done();
-  CloseFile(f);
+  OnFile(FNameGDS, [&] {
+    if (DbEntry < n) {
+      uint8_t bytes[kGdbSumSize];
+      EncodeSummary(FSumData.back(), bytes);
+      Seek(f, DbEntry - 1);
+      Write(f, bytes);
+    }
+    Seek(f, n - 1);
+    Truncate(f);
+    undo.Done();
+    CloseFile(f);
+  });
   FSumData[static_cast<std::size_t>(DbEntry - 1)] = FSumData.back();
   FSumData.pop_back();
   RemoveIndexEntries(DbEntry);

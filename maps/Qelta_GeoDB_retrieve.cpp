@@ -47,7 +47,7 @@ void TGeoDB::CopyBlob(const TgdbData& Sum, TRecordFile& Data, const std::functio
   std::vector<uint8_t> block(static_cast<std::size_t>(std::min<int64_t>(Sum.Size(), kGdbBlock)));
   for (int64_t remaining = Sum.Size(); remaining > 0;) {
     const int n = static_cast<int>(std::min<int64_t>(kGdbBlock, remaining));
-    BlockRead(Data, block.data(), n);
+    OnFile(Data.FileName(), [&] { BlockRead(Data, block.data(), n); });
     sink(block.data(), n);
     remaining -= n;
     ReportProgress(std::max(0, Percent(Sum.Size() - remaining, Sum.Size())));
@@ -59,8 +59,10 @@ bool TGeoDB::ReadBlobMeta(const TgdbData& Sum, TRecordFile& Data, TMetaInfo& Met
   OpenForReading(Data, FNameGDD);
   if (!PayloadFits(Sum, PayloadBytes(Sum), Data)) return false;
   uint8_t meta[kGdbMetaSize];
-  Seek(Data, Sum.BlobOffset);
-  BlockRead(Data, meta, kGdbMetaSize);
+  OnFile(FNameGDD, [&] {
+    Seek(Data, Sum.BlobOffset);
+    BlockRead(Data, meta, kGdbMetaSize);
+  });
   MetaInfo = DecodeMetaInfo(meta);
   return true;
 }
@@ -82,6 +84,11 @@ bool TGeoDB::ReadVertices(const TgdbData& Sum, TgdbPolygon& Polygon) {
   TRecordFile data(1);
   OpenForReading(data, FNameGDD);
   if (!PayloadFits(Sum, PayloadBytes(Sum), data)) return false;
+  OnFile(FNameGDD, [&] { ReadVertexBlocks(Sum, data, Polygon); });
+  return true;
+}
+
+void TGeoDB::ReadVertexBlocks(const TgdbData& Sum, TRecordFile& data, TgdbPolygon& Polygon) {
   const int64_t n = Sum.NumPoints, step = n / 100 + 1;
   Polygon.resize(static_cast<std::size_t>(n));
   Seek(data, Sum.BlobOffset);
@@ -98,7 +105,6 @@ bool TGeoDB::ReadVertices(const TgdbData& Sum, TgdbPolygon& Polygon) {
     }
     first += count;
   }
-  return true;
 }
 
 bool TGeoDB::RetrieveBLOB(int DBEntry, const String& Filepath, TMetaInfo& MetaInfo) {
@@ -111,10 +117,12 @@ bool TGeoDB::RetrieveBLOB(int DBEntry, const String& Filepath, TMetaInfo& MetaIn
   if (path.empty()) RaiseError("RetrieveBLOB: invalid filename.");
   TRecordFile data(1), target(1);
   if (!ReadBlobMeta(*sum, data, MetaInfo)) return false;
-  AssignFile(target, path);
-  RewriteReplacing(target);  // a failure keeps the file that was there
-  CopyBlob(*sum, data, [&](const uint8_t* bytes, int n) { BlockWrite(target, bytes, n); });
-  CloseFile(target);
+  OnFile(path, [&] {
+    AssignFile(target, path);
+    RewriteReplacing(target);  // a failure keeps the file that was there
+    CopyBlob(*sum, data, [&](const uint8_t* bytes, int n) { BlockWrite(target, bytes, n); });
+    CloseFile(target);
+  });
   ReportProgress(100);
   return true;
 }
@@ -172,10 +180,12 @@ bool TGeoDB::UpdateMetaInfo(int DBEntry, const TMetaInfo& MetaInfo) {
   uint8_t meta[kGdbMetaSize];
   EncodeMetaInfo(MetaInfo, meta);
   TFileUndo undo(data, sum.BlobOffset, kGdbMetaSize);
-  Seek(data, sum.BlobOffset);
-  BlockWrite(data, meta, kGdbMetaSize);
-  undo.Done();
-  CloseFile(data);
+  OnFile(FNameGDD, [&] {
+    Seek(data, sum.BlobOffset);
+    BlockWrite(data, meta, kGdbMetaSize);
+    undo.Done();
+    CloseFile(data);
+  });
   return true;
 }
 

@@ -32,7 +32,7 @@ void CopyBytes(TRecordFile& src, int64_t from, int64_t count, TRecordFile& dst, 
   Seek(src, from);
   for (int64_t done = 0; done < count;) {
     const int64_t n = std::min<int64_t>(static_cast<int64_t>(block.size()), count - done);
-    BlockRead(src, block.data(), n);
+    OnFile(src.FileName(), [&] { BlockRead(src, block.data(), n); });
     BlockWrite(dst, block.data(), n);
     done += n;
   }
@@ -58,27 +58,30 @@ void TGeoDB::GarbageCollection() {
   tempSum += kGdbTempSuffix;
   std::vector<TgdbData> sums = FSumData;
   try {
-    TRecordFile src(1), dst(1);
-    OpenForReading(src, FNameGDD);
-    AssignFile(dst, tempData);
-    RewriteReplacing(dst);
-    uint8_t header[kGdbHeaderSize];
-    EncodeHeader(FSystemData, header);
-    BlockWrite(dst, header, kGdbHeaderSize);
-    std::vector<uint8_t> block(kGdbBlock);
-    int64_t end = kGdbHeaderSize;
-    for (std::size_t i = 0; i < sums.size(); ++i) {
-      TgdbData& s = sums[i];
-      const int64_t bytes = PayloadBytes(s);
-      const bool kept = (IsLineKind(s.ItemKind) || s.ItemKind == gitBLOB) && PayloadFits(s, bytes, src);
-      if (kept && end + bytes > kGdbMaxDataFile) RaiseError("GarbageCollection: data file would exceed 2147483647 bytes.");
-      if (kept) CopyBytes(src, s.BlobOffset, bytes, dst, block);
-      s.BlobOffset = kept ? static_cast<int32_t>(end) : -1;
-      end += kept ? bytes : 0;
-      ReportProgress(Percent(static_cast<int64_t>(i + 1), static_cast<int64_t>(sums.size())));
-    }
-    CloseFile(dst);
-    WriteSummaries(tempSum, sums);
+    OnFile(tempData, [&] {  // a read of the data file names that file itself (CopyBytes)
+      TRecordFile src(1), dst(1);
+      OpenForReading(src, FNameGDD);
+      AssignFile(dst, tempData);
+      RewriteReplacing(dst);
+      uint8_t header[kGdbHeaderSize];
+      EncodeHeader(FSystemData, header);
+      BlockWrite(dst, header, kGdbHeaderSize);
+      std::vector<uint8_t> block(kGdbBlock);
+      int64_t end = kGdbHeaderSize;
+      for (std::size_t i = 0; i < sums.size(); ++i) {
+        TgdbData& s = sums[i];
+        const int64_t bytes = PayloadBytes(s);
+        const bool kept = (IsLineKind(s.ItemKind) || s.ItemKind == gitBLOB) && PayloadFits(s, bytes, src);
+        if (kept && end + bytes > kGdbMaxDataFile)
+          RaiseError("GarbageCollection: data file would exceed 2147483647 bytes.");
+        if (kept) CopyBytes(src, s.BlobOffset, bytes, dst, block);
+        s.BlobOffset = kept ? static_cast<int32_t>(end) : -1;
+        end += kept ? bytes : 0;
+        ReportProgress(Percent(static_cast<int64_t>(i + 1), static_cast<int64_t>(sums.size())));
+      }
+      CloseFile(dst);
+      WriteSummaries(tempSum, sums);
+    });
   } catch (...) {
     DeleteFile(tempData);
     DeleteFile(tempSum);
@@ -87,13 +90,14 @@ void TGeoDB::GarbageCollection() {
   if (!RenameFileReplacing(tempData, FNameGDD)) {
     DeleteFile(tempData);
     DeleteFile(tempSum);
-    RaiseAccessDenied();
+    RaiseAccessDenied(FNameGDD);
   }
   if (!RenameFileReplacing(tempSum, FNameGDS)) {
     // The data file is new and only the summaries' temporary file fits it: nothing may write to the
     // old summary file, so the database is closed, and opening it again puts the temporary in place.
+    const String summaries = FNameGDS;
     ResetToClosed();
-    RaiseAccessDenied();
+    RaiseAccessDenied(summaries);
   }
   FSumData = std::move(sums);
   ReportProgress(100);
@@ -103,38 +107,40 @@ void TGeoDB::GarbageCollection() {
 
 void TGeoDB::ExportDataDebug(const String& FName) {
   if (!IsOpen()) return;
-  TextFile f;
-  AssignFile(f, FName);
-  RewriteReplacing(f);
-  WriteLn(f, u"GeoDB " + DBName());
-  WriteLn(f, u"HighestID " + IntToStr(FSystemData.HighestID) + u"; DBVersion " + IntToStr(FSystemData.DBVersion) +
-                 u"; Revision " + IntToStr(FSystemData.Revision) + u"; Description \"" + Description() + u"\"");
-  WriteLn(f, u"Entries " + IntToStr(NumEntries()));
-  WriteLn(f, u"entry;ItemId;kind;name;class;tag;state;altitude;date;latlow;lathigh;longlow;longhigh;offset;"
-             u"numpoints;closed");
-  for (int e = 1; e <= NumEntries(); ++e) {
-    const TgdbData& d = FSumData[static_cast<std::size_t>(e - 1)];
-    const String kind = d.ItemKind <= gitUndefined ? String(GDB_ITEMNAMES[d.ItemKind]) : IntToStr(d.ItemKind);
-    WriteLn(f, IntToStr(e) + u";" + IntToStr(d.ItemId) + u";" + kind + u";" + AnsiToString(d.Name) + u";" +
-                   IntToStr(d.ClassFlag) + u";" + IntToStr(d.Tag) + u";" + IntToStr(d.StateFlag) + u";" +
-                   FloatText(d.Altitude) + u";" + FloatToStr(d.Date) + u";" + FloatText(d.LatLow) + u";" +
-                   FloatText(d.LatHigh) + u";" + FloatText(d.LongLow) + u";" + FloatText(d.LongHigh) + u";" +
-                   IntToStr(d.BlobOffset) + u";" + IntToStr(d.NumPoints) + u";" + (d.Closed ? u"1" : u"0"));
-  }
-  WriteLn(f, u"index ItemID: position;key;entry");
-  for (int i = 1; i <= static_cast<int>(FIx0ItemId.size()); ++i) {
-    const TIxItemIDRec r = GetIxItemID(i);
-    WriteLn(f, IntToStr(i) + u";" + IntToStr(r.ItemID) + u";" + IntToStr(r.index));
-  }
-  static constexpr std::array<std::u16string_view, 4> kBoundNames = {u"LatLow", u"LatHigh", u"LongLow", u"LongHigh"};
-  for (int n = 1; n <= 4; ++n) {
-    WriteLn(f, u"index " + String(kBoundNames[static_cast<std::size_t>(n - 1)]) + u": position;key;entry");
-    const TIxLLRecArray& list = BoundIndex(n);
-    for (std::size_t i = 0; i < list.size(); ++i)
-      WriteLn(f, IntToStr(static_cast<int64_t>(i + 1)) + u";" + FloatText(list[i].LLValue) + u";" +
-                     IntToStr(list[i].index + 1));
-  }
-  CloseFile(f);
+  OnFile(FName, [&] {
+    TextFile f;
+    AssignFile(f, FName);
+    RewriteReplacing(f);
+    WriteLn(f, u"GeoDB " + DBName());
+    WriteLn(f, u"HighestID " + IntToStr(FSystemData.HighestID) + u"; DBVersion " + IntToStr(FSystemData.DBVersion) +
+                   u"; Revision " + IntToStr(FSystemData.Revision) + u"; Description \"" + Description() + u"\"");
+    WriteLn(f, u"Entries " + IntToStr(NumEntries()));
+    WriteLn(f, u"entry;ItemId;kind;name;class;tag;state;altitude;date;latlow;lathigh;longlow;longhigh;offset;"
+               u"numpoints;closed");
+    for (int e = 1; e <= NumEntries(); ++e) {
+      const TgdbData& d = FSumData[static_cast<std::size_t>(e - 1)];
+      const String kind = d.ItemKind <= gitUndefined ? String(GDB_ITEMNAMES[d.ItemKind]) : IntToStr(d.ItemKind);
+      WriteLn(f, IntToStr(e) + u";" + IntToStr(d.ItemId) + u";" + kind + u";" + AnsiToString(d.Name) + u";" +
+                     IntToStr(d.ClassFlag) + u";" + IntToStr(d.Tag) + u";" + IntToStr(d.StateFlag) + u";" +
+                     FloatText(d.Altitude) + u";" + FloatToStr(d.Date) + u";" + FloatText(d.LatLow) + u";" +
+                     FloatText(d.LatHigh) + u";" + FloatText(d.LongLow) + u";" + FloatText(d.LongHigh) + u";" +
+                     IntToStr(d.BlobOffset) + u";" + IntToStr(d.NumPoints) + u";" + (d.Closed ? u"1" : u"0"));
+    }
+    WriteLn(f, u"index ItemID: position;key;entry");
+    for (int i = 1; i <= static_cast<int>(FIx0ItemId.size()); ++i) {
+      const TIxItemIDRec r = GetIxItemID(i);
+      WriteLn(f, IntToStr(i) + u";" + IntToStr(r.ItemID) + u";" + IntToStr(r.index));
+    }
+    static constexpr std::array<std::u16string_view, 4> kBoundNames = {u"LatLow", u"LatHigh", u"LongLow", u"LongHigh"};
+    for (int n = 1; n <= 4; ++n) {
+      WriteLn(f, u"index " + String(kBoundNames[static_cast<std::size_t>(n - 1)]) + u": position;key;entry");
+      const TIxLLRecArray& list = BoundIndex(n);
+      for (std::size_t i = 0; i < list.size(); ++i)
+        WriteLn(f, IntToStr(static_cast<int64_t>(i + 1)) + u";" + FloatText(list[i].LLValue) + u";" +
+                       IntToStr(list[i].index + 1));
+    }
+    CloseFile(f);
+  });
 }
 
 }  // namespace qelta

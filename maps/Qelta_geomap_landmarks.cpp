@@ -28,6 +28,7 @@
 #include "DateUtils.h"
 #include "Encoding.h"
 #include "Qelta_dstruct.h"
+#include "Qelta_dstruct_files_internal.h"
 #include "Qelta_geomap.h"
 #include "Qelta_geomap_internal.h"
 #include "Qelta_math1.h"
@@ -445,7 +446,9 @@ void TGeoMap::WriteLandMarksToOpenXMLFile(TextFile& f, bool Header, const String
 }
 
 void TGeoMap::SaveLandmarks(const String& FileName, const String& DataID) const {
-  map_detail::SaveTextFile(FileName, [&](TextFile& f) { WriteLandMarksToOpenXMLFile(f, true, DataID); });
+  core_detail::OnFile(FileName, [&] {
+    map_detail::SaveTextFile(FileName, [&](TextFile& f) { WriteLandMarksToOpenXMLFile(f, true, DataID); });
+  });
 }
 
 }  // namespace qelta

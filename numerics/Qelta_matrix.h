@@ -239,7 +239,9 @@ class TMatrixT : public TComponent {
   /// block is read before the matrix changes.
   bool LoadFromStream(TStream* InStream, bool AdjustMatrixSize);
   /// Why the last load of this matrix (any of its file, stream and XML readers) answered false:
-  /// the file, where it applies, and the reason; empty after a load that succeeded.
+  /// the file, where it applies, and the reason; empty after a load that succeeded. A file writer
+  /// (StoreOnFile, SaveAsXMLFile, SaveBinary, StoreSparseMat) that answers false leaves its reason here
+  /// too: the file and the platform's message ("Disk write error" on a full disk).
   const String& LastLoadError() const { return FLoadError; }
 
   // --- statistics over a sub-range (Qelta_matrix_stats.cpp) ---
@@ -307,7 +309,7 @@ class TMatrixT : public TComponent {
   int FNRow = 1;
   String FDataID;
   TDenseStore<T> Mat;
-  String FLoadError;
+  mutable String FLoadError;  // also written by the file writers, which leave the matrix as it is
 
  private:
   bool ReadXml(TTagReader& in, const String& DataID);

@@ -244,78 +244,86 @@ void TMat4D::SaveBinary(const String& FName, int TSlotStart, int TSlotEnd) {
   rec[16] = static_cast<uint8_t>(id.size());
   std::memcpy(rec.data() + kIdOffset, id.data(), id.size());
   TRecordFile f(kRecordSize);
-  AssignFile(f, FName);
-  RewriteReplacing(f);
-  Write(f, rec.data());
-  TProgress progress(*this, n);
-  MoveValues(f, rec, FCells.Data() + perSlot * (TSlotStart - 1), n, 1, 0, true, progress);
-  CloseFile(f);
+  core_detail::OnFile(FName, [&] {
+    AssignFile(f, FName);
+    RewriteReplacing(f);
+    Write(f, rec.data());
+    TProgress progress(*this, n);
+    MoveValues(f, rec, FCells.Data() + perSlot * (TSlotStart - 1), n, 1, 0, true, progress);
+    CloseFile(f);
+  });
 }
 
 void TMat4D::LoadBinary(const String& FName, int TSlotStart, int TSlotEnd) {
-  TRecordFile f(kRecordSize);
-  TRecord rec{};
-  const THeader h = OpenWithHeader(f, FName, 0, rec);
-  CheckedValues(f, h);
-  SlotRange(h.Dims[3], TSlotStart, TSlotEnd);
-  const int64_t perSlot = int64_t{h.Dims[0]} * h.Dims[1] * h.Dims[2];
-  const int64_t n = perSlot * (int64_t{TSlotEnd} - TSlotStart + 1);
-  const int64_t skip = perSlot * (TSlotStart - 1);
-  Resize(h.Dims[0], h.Dims[1], h.Dims[2], TSlotEnd - TSlotStart + 1);
-  FDataID = h.DataID;
-  TProgress progress(*this, n);
-  MoveValues(f, rec, FCells.Data(), n, 1 + skip / kPerRecord, static_cast<int>(skip % kPerRecord), false, progress);
-  CloseFile(f);
+  core_detail::OnFile(FName, [&] {
+    TRecordFile f(kRecordSize);
+    TRecord rec{};
+    const THeader h = OpenWithHeader(f, FName, 0, rec);
+    CheckedValues(f, h);
+    SlotRange(h.Dims[3], TSlotStart, TSlotEnd);
+    const int64_t perSlot = int64_t{h.Dims[0]} * h.Dims[1] * h.Dims[2];
+    const int64_t n = perSlot * (int64_t{TSlotEnd} - TSlotStart + 1);
+    const int64_t skip = perSlot * (TSlotStart - 1);
+    Resize(h.Dims[0], h.Dims[1], h.Dims[2], TSlotEnd - TSlotStart + 1);
+    FDataID = h.DataID;
+    TProgress progress(*this, n);
+    MoveValues(f, rec, FCells.Data(), n, 1 + skip / kPerRecord, static_cast<int>(skip % kPerRecord), false, progress);
+    CloseFile(f);
+  });
 }
 
 bool TMat4D::ReadBinaryHeader(const String& FName, int& NrColumns, int& NrRows, int& NrLayers, int& NrTimeSlots,
                               String& DataID) const {
-  TRecordFile f(kRecordSize);
-  TRecord rec{};
-  const THeader h = OpenWithHeader(f, FName, 0, rec);
-  CloseFile(f);
-  NrColumns = h.Dims[0];
-  NrRows = h.Dims[1];
-  NrLayers = h.Dims[2];
-  NrTimeSlots = h.Dims[3];
-  DataID = h.DataID;
-  return h.Dims[0] > 0 && h.Dims[1] > 0 && h.Dims[2] > 0 && h.Dims[3] > 0;
+  return core_detail::OnFile(FName, [&] {
+    TRecordFile f(kRecordSize);
+    TRecord rec{};
+    const THeader h = OpenWithHeader(f, FName, 0, rec);
+    CloseFile(f);
+    NrColumns = h.Dims[0];
+    NrRows = h.Dims[1];
+    NrLayers = h.Dims[2];
+    NrTimeSlots = h.Dims[3];
+    DataID = h.DataID;
+    return h.Dims[0] > 0 && h.Dims[1] > 0 && h.Dims[2] > 0 && h.Dims[3] > 0;
+  });
 }
 
 void TMat4D::AppendToBinaryFile(const String& FName, int TSlotStart, int TSlotEnd) {
-  std::optional<TAppendUndo> undo;
-  try {
-    TRecordFile f(kRecordSize);
-    TRecord rec{};
-    const THeader h = OpenWithHeader(f, FName, 2, rec);
-    const TRecord header = rec;
-    const int64_t stored = CheckedValues(f, h);
-    if (h.Dims[0] != NrOfColumns() || h.Dims[1] != NrOfRows() || h.Dims[2] != NrOfLayers())
-      throw EQeltaMatrixError(num_detail::ComponentText(*this, u"X,Y,Z of matrices do not match"));
-    SlotRange(NrOfTimeSlots(), TSlotStart, TSlotEnd);
-    const int64_t added = int64_t{TSlotEnd} - TSlotStart + 1;
-    const int64_t perSlot = int64_t{NrOfColumns()} * NrOfRows() * NrOfLayers();
-    if (h.Dims[3] + added > INT32_MAX ||
-        PromisedValues({{h.Dims[0], h.Dims[1], h.Dims[2], static_cast<int32_t>(h.Dims[3] + added)}, String()}) < 0)
-      throw EQeltaMatrixError(num_detail::ComponentText(*this, u"specified time slot beyond data range"));
-    const int64_t first = 1 + stored / kPerRecord;
-    const int at = static_cast<int>(stored % kPerRecord);
-    undo.emplace(FName, header, first, (at + perSlot * added + kPerRecord - 1) / kPerRecord);
-    if (at > 0) {  // the partly used last record keeps its values
-      Seek(f, first);
-      Read(f, rec.data());
+  core_detail::OnFile(FName, [&] {
+    std::optional<TAppendUndo> undo;
+    try {
+      TRecordFile f(kRecordSize);
+      TRecord rec{};
+      const THeader h = OpenWithHeader(f, FName, 2, rec);
+      const TRecord header = rec;
+      const int64_t stored = CheckedValues(f, h);
+      if (h.Dims[0] != NrOfColumns() || h.Dims[1] != NrOfRows() || h.Dims[2] != NrOfLayers())
+        throw EQeltaMatrixError(num_detail::ComponentText(*this, u"X,Y,Z of matrices do not match"));
+      SlotRange(NrOfTimeSlots(), TSlotStart, TSlotEnd);
+      const int64_t added = int64_t{TSlotEnd} - TSlotStart + 1;
+      const int64_t perSlot = int64_t{NrOfColumns()} * NrOfRows() * NrOfLayers();
+      if (h.Dims[3] + added > INT32_MAX ||
+          PromisedValues({{h.Dims[0], h.Dims[1], h.Dims[2], static_cast<int32_t>(h.Dims[3] + added)}, String()}) < 0)
+        throw EQeltaMatrixError(num_detail::ComponentText(*this, u"specified time slot beyond data range"));
+      const int64_t first = 1 + stored / kPerRecord;
+      const int at = static_cast<int>(stored % kPerRecord);
+      undo.emplace(FName, header, first, (at + perSlot * added + kPerRecord - 1) / kPerRecord);
+      if (at > 0) {  // the partly used last record keeps its values
+        Seek(f, first);
+        Read(f, rec.data());
+      }
+      TProgress progress(*this, perSlot * added);
+      MoveValues(f, rec, FCells.Data() + perSlot * (TSlotStart - 1), perSlot * added, first, at, true, progress);
+      rec = header;  // the grown count last, with the reserved bytes as they were
+      PutI32(rec, 12, static_cast<int32_t>(h.Dims[3] + added));
+      Seek(f, 0);
+      Write(f, rec.data());
+      CloseFile(f);
+    } catch (...) {
+      if (undo) undo->PutBack();
+      throw;
     }
-    TProgress progress(*this, perSlot * added);
-    MoveValues(f, rec, FCells.Data() + perSlot * (TSlotStart - 1), perSlot * added, first, at, true, progress);
-    rec = header;  // the grown count last, with the reserved bytes as they were
-    PutI32(rec, 12, static_cast<int32_t>(h.Dims[3] + added));
-    Seek(f, 0);
-    Write(f, rec.data());
-    CloseFile(f);
-  } catch (...) {
-    if (undo) undo->PutBack();
-    throw;
-  }
+  });
 }
 
 }  // namespace qelta

@@ -167,7 +167,7 @@ void TMatrixT<M, T, V>::WriteToXMLStream(TStream& OutStream, bool CreateHeader, 
 
 template <typename M, typename T, typename V>
 bool TMatrixT<M, T, V>::SaveAsXMLFile(const String& FName, const String& DataID) const {
-  return SaveXmlFile(FName, [&](TextFile& f) { WriteToOpenXMLFile(f, true, DataID); });
+  return SaveXmlFile(FName, [&](TextFile& f) { WriteToOpenXMLFile(f, true, DataID); }, &FLoadError);
 }
 
 template <typename M, typename T, typename V>
@@ -226,8 +226,9 @@ template <typename M, typename T, typename V>
 bool TMatrixT<M, T, V>::StoreOnFile(int LoC, int LoR, int HiC, int HiR, const String& FileName) const {
   WriterRange(FNCol, LoC, HiC);
   WriterRange(FNRow, LoR, HiR);
-  return StoreMatrixText(FileName, LoC, LoR, HiC, HiR,
-                         [this](int c, int r) { return Self().CellText(Self().GetVal(c, r)); });
+  return StoreMatrixText(
+      FileName, LoC, LoR, HiC, HiR, [this](int c, int r) { return Self().CellText(Self().GetVal(c, r)); },
+      &FLoadError);
 }
 
 template <typename M, typename T, typename V>

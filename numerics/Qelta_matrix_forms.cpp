@@ -109,25 +109,21 @@ void WriterRange(int count, int& lo, int& hi) {
 // [SECTION] text form
 
 bool StoreMatrixText(const String& FileName, int lc, int lr, int hc, int hr,
-                     const std::function<String(int, int)>& text) {
-  TextFile f;
-  try {
-    AssignFile(f, FileName);
-    RewriteReplacing(f);
-    WriteLn(f, IntToStr(lc) + u" " + IntToStr(lr) + u" " + IntToStr(hc) + u" " + IntToStr(hr));
-    for (int r = lr; r <= hr; ++r) {
-      String line;
-      for (int c = lc; c <= hc; ++c) {
-        if (c > lc) line += u' ';
-        line += text(c, r);
-      }
-      WriteLn(f, line);
-    }
-    CloseFile(f);
-  } catch (const EInOutError&) {
-    return false;
-  }
-  return true;
+                     const std::function<String(int, int)>& text, String* why) {
+  return SaveXmlFile(
+      FileName,
+      [&](TextFile& f) {
+        WriteLn(f, IntToStr(lc) + u" " + IntToStr(lr) + u" " + IntToStr(hc) + u" " + IntToStr(hr));
+        for (int r = lr; r <= hr; ++r) {
+          String line;
+          for (int c = lc; c <= hc; ++c) {
+            if (c > lc) line += u' ';
+            line += text(c, r);
+          }
+          WriteLn(f, line);
+        }
+      },
+      why);
 }
 
 template <typename T>

@@ -156,7 +156,7 @@ bool TIntMatrix::StoreSparseMat(const String& FileName) const {
     img.I32(e.rowidx);
     img.I32(e.value);
   }
-  return num_detail::WriteFileBytes(FileName, img.Bytes);
+  return num_detail::WriteFileBytes(FileName, img.Bytes, &FLoadError);
 }
 
 bool TIntMatrix::LoadSparseMat(const String& FileName) {

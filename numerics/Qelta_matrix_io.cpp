@@ -104,16 +104,16 @@ bool TMatrix::SaveBinary(const String& FName) const {
   head.U32(static_cast<uint32_t>(id.size()));
   head.Raw(id.data(), id.size());
   head.U32(num_detail::BlockCRC32(head.Bytes.data(), head.Bytes.size()));
-  try {
-    SaveWholeFile(FName, [&](TStream& f) {
-      f.WriteBuffer(head.Bytes.data(), static_cast<int64_t>(head.Bytes.size()));
-      for (int c = 1; c <= FNCol && FNRow > 0; ++c)
-        f.WriteBuffer(Mat.Col(c), static_cast<int64_t>(FNRow) * static_cast<int64_t>(sizeof(double)));
-    });
-  } catch (const EStreamError&) {
-    return false;
-  }
-  return true;
+  return num_detail::SaveFile(
+      FName,
+      [&] {
+        SaveWholeFile(FName, [&](TStream& f) {
+          f.WriteBuffer(head.Bytes.data(), static_cast<int64_t>(head.Bytes.size()));
+          for (int c = 1; c <= FNCol && FNRow > 0; ++c)
+            f.WriteBuffer(Mat.Col(c), static_cast<int64_t>(FNRow) * static_cast<int64_t>(sizeof(double)));
+        });
+      },
+      &FLoadError);
 }
 
 bool TMatrix::LoadBinary(const String& FName) {

@@ -21,6 +21,7 @@
 #include "Math.h"
 #include "Qelta_dstruct.h"
 #include "Qelta_dstruct_digest_internal.h"
+#include "Qelta_dstruct_files_internal.h"
 #include "Qelta_math1.h"
 #include "Qelta_matrix.h"
 #include "Qelta_streams.h"
@@ -436,8 +437,12 @@ String Quoted(const String& token);
 
 /// The whole file as bytes; false when it cannot be opened or read.
 bool ReadFileBytes(const String& name, std::vector<uint8_t>& bytes);
-/// Writes the whole block as the file (SaveWholeFile: a failure keeps the old file); false on any failure.
-bool WriteFileBytes(const String& name, const std::vector<uint8_t>& bytes);
+/// Runs `save`, a writer of the file `name`; false when it raised the platform's I/O or stream error, whose
+/// text then goes to `why` (when given) as InFile(name, text). The writers that answer false report so.
+bool SaveFile(const String& name, const std::function<void()>& save, String* why = nullptr);
+/// Writes the whole block as the file (SaveWholeFile: a failure keeps the old file); false on any failure
+/// (SaveFile).
+bool WriteFileBytes(const String& name, const std::vector<uint8_t>& bytes, String* why = nullptr);
 
 // [SECTION] binary images
 
@@ -604,9 +609,9 @@ void WriteXmlMatrix(TLineSink& out, const char16_t* className, bool createHeader
 /// One "cells" line; `place` adds attributes after col (such as layer="2").
 String XmlCellsLine(int row, int col, const String& values, const String& place = String());
 
-/// Saves FName as a text file that `write` fills (RewriteReplacing: a failure keeps the old file); false
-/// on any file error.
-bool SaveXmlFile(const String& FName, const std::function<void(TextFile&)>& write);
+/// Saves FName as a text file that `write` fills (the XML elements, the text forms; RewriteReplacing: a
+/// failure keeps the old file); false on any file error (SaveFile).
+bool SaveXmlFile(const String& FName, const std::function<void(TextFile&)>& write, String* why = nullptr);
 /// Opens FName for reading and answers what `read` answers; false when it cannot be read (the
 /// platform's message in `why` when given).
 bool LoadXmlFile(const String& FName, const std::function<bool(TextFile&)>& read, String* why = nullptr);
@@ -637,9 +642,9 @@ struct TMatrixPort {
 /// The range a writer records: made valid; an empty dimension becomes 1..0.
 void WriterRange(int count, int& lo, int& hi);
 /// Text form: "lc lr hc hr", then one line per row lr..hr with the cells of lc..hc separated by
-/// one blank; false when the file cannot be created or written (the old file then kept).
+/// one blank; false when the file cannot be created or written (the old file then kept; SaveFile).
 bool StoreMatrixText(const String& FileName, int lc, int lr, int hc, int hr,
-                     const std::function<String(int, int)>& text);
+                     const std::function<String(int, int)>& text, String* why);
 /// Reads the text form into the target (rules of TMatrix.LoadFromFile): the whole file is checked
 /// before the target changes; false with the reason in `why` otherwise.
 template <typename T>

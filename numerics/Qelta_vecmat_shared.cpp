@@ -183,13 +183,25 @@ bool ReadFileBytes(const String& name, std::vector<uint8_t>& bytes) {
   }
 }
 
-bool WriteFileBytes(const String& name, const std::vector<uint8_t>& bytes) {
+bool SaveFile(const String& name, const std::function<void()>& save, String* why) {
   try {
-    SaveWholeFile(name, [&](TStream& f) { f.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size())); });
+    save();
     return true;
-  } catch (const EStreamError&) {
-    return false;
+  } catch (const EInOutError& e) {
+    if (why) *why = InFile(name, e.Message());
+  } catch (const EStreamError& e) {
+    if (why) *why = InFile(name, e.Message());
   }
+  return false;
+}
+
+bool WriteFileBytes(const String& name, const std::vector<uint8_t>& bytes, String* why) {
+  return SaveFile(
+      name,
+      [&] {
+        SaveWholeFile(name, [&](TStream& f) { f.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size())); });
+      },
+      why);
 }
 
 uint32_t BlockCRC32(const uint8_t* data, std::size_t size) { return ~core_detail::Crc32Update(0xFFFFFFFFu, data, size); }
@@ -240,17 +252,17 @@ void WriteXmlMatrix(TLineSink& out, const char16_t* className, bool createHeader
   out.Line(u"</matrix>");
 }
 
-bool SaveXmlFile(const String& FName, const std::function<void(TextFile&)>& write) {
-  TextFile f;
-  try {
-    AssignFile(f, FName);
-    RewriteReplacing(f);
-    write(f);
-    CloseFile(f);
-  } catch (const EInOutError&) {
-    return false;
-  }
-  return true;
+bool SaveXmlFile(const String& FName, const std::function<void(TextFile&)>& write, String* why) {
+  return SaveFile(
+      FName,
+      [&] {
+        TextFile f;
+        AssignFile(f, FName);
+        RewriteReplacing(f);
+        write(f);
+        CloseFile(f);
+      },
+      why);
 }
 
 bool LoadXmlFile(const String& FName, const std::function<bool(TextFile&)>& read, String* why) {

@@ -120,7 +120,8 @@ class TVectorT : public TComponent {
   /// follow the last element or the vector is too small.
   bool LoadFromFile(const String& FileName, bool AdjustVectorSize);
   /// Why the last load of this vector answered false (the file, where it applies, and the
-  /// reason); empty after a load that succeeded.
+  /// reason); empty after a load that succeeded. StoreOnFile answering false leaves its reason here
+  /// too: the file and the platform's message ("Disk write error" on a full disk).
   const String& LastLoadError() const { return FLoadError; }
 
   // --- statistics over a range of elements (Qelta_vector_stats.cpp) ---
@@ -185,7 +186,7 @@ class TVectorT : public TComponent {
   int FNElem = 1;
   bool FIsEmpty = true;
   std::vector<T> FVec = std::vector<T>(1);
-  String FLoadError;
+  mutable String FLoadError;  // also written by StoreOnFile, which leaves the vector as it is
 };
 
 extern template class TVectorT<double>;

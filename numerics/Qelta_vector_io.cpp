@@ -120,17 +120,13 @@ bool TVectorT<T>::LoadFromStream(TStream* InStream, bool AdjustVectorSize) {
 template <typename T>
 bool TVectorT<T>::StoreText(const String& FileName, int first, int last,
                             const std::function<String(T)>& text) const {
-  TextFile f;
-  try {
-    AssignFile(f, FileName);
-    RewriteReplacing(f);
-    WriteLn(f, IntToStr(first) + u" " + IntToStr(last));
-    for (int i = first; i <= last; ++i) WriteLn(f, text(FVec[static_cast<std::size_t>(i - 1)]));
-    CloseFile(f);
-  } catch (const EInOutError&) {
-    return false;
-  }
-  return true;
+  return SaveXmlFile(
+      FileName,
+      [&](TextFile& f) {
+        WriteLn(f, IntToStr(first) + u" " + IntToStr(last));
+        for (int i = first; i <= last; ++i) WriteLn(f, text(FVec[static_cast<std::size_t>(i - 1)]));
+      },
+      &FLoadError);
 }
 
 template <typename T>

@@ -19,7 +19,8 @@ using qelta::testing::TTestChart;
 
 namespace {
 
-enum TReport { rpInOutError, rpBoxPlot, rpWriteError };  // the runtime's code; 101 naming the file; EWriteError
+// The runtime's code, its message naming the file; 101 with the save's text naming the file; EWriteError.
+enum TReport { rpInOutError, rpBoxPlot, rpWriteError };
 
 struct Writer {
   const char* Name;
@@ -70,7 +71,7 @@ const std::vector<Writer>& Writers() {
 
 void ExpectReported(const Writer& w, const String& file, int errnoValue) {
   switch (w.Report) {
-    case rpInOutError: EXPECT_IO_ERROR(w.Save(file), InOutErrorCode(errnoValue, true)); break;
+    case rpInOutError: EXPECT_IO_ERROR_IN(w.Save(file), InOutErrorCode(errnoValue, true), file); break;
     case rpWriteError:
       EXPECT_THROW_MSG(w.Save(file), EWriteError, StringToUtf8(SaveFailureText(file, errnoValue)));
       break;
@@ -154,7 +155,7 @@ TEST(ChartWriters, AFailedItemSaveLeavesNoFragmentToLoad) {
   {
     FaultyOs os;
     os.WriteBudget = 8192;
-    EXPECT_IO_ERROR(big.SaveData(dir / "items.bin"), 101);
+    EXPECT_IO_ERROR_IN(big.SaveData(dir / "items.bin"), 101, dir / "items.bin");
   }
   TTestChart loaded;
   loaded.LoadData(dir / "items.bin", false);

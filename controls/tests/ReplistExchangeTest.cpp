@@ -96,7 +96,7 @@ TEST(RLDataReplist, RecognisesTheOpeningLineByFamilyAndIdentifier) {
   EXPECT_FALSE(CheckIfValidReplist(dir / "a.xml", u"data 2"));
   EXPECT_FALSE(CheckIfValidReplist(dir / "b.xml", u""));
   EXPECT_FALSE(CheckIfValidReplist(dir / "empty.xml", u""));
-  EXPECT_IO_ERROR(CheckIfValidReplist(dir / "missing.xml", u""), 2);
+  EXPECT_IO_ERROR_IN(CheckIfValidReplist(dir / "missing.xml", u""), 2, dir / "missing.xml");
 }
 
 TEST(RLDataReplist, StreamsAreSearchedFromTheirPositionAndNotRewound) {
@@ -315,8 +315,8 @@ TEST(RLDataReplist, OpenTextFilesAreReadFromTheirPosition) {
   EXPECT_EQ(d.GetElem(1, 1), "b");
   EXPECT_EQ(d.ReadFromOpenXMLFile(f, u""), -1);
   CloseFile(f);
-  EXPECT_IO_ERROR(d.LoadFromXMLFile(dir / "missing.xml", u""), 2);
-  EXPECT_IO_ERROR(d.SaveAsXMLFile(dir / "no/such/dir.xml", u""), 2);
+  EXPECT_IO_ERROR_IN(d.LoadFromXMLFile(dir / "missing.xml", u""), 2, dir / "missing.xml");
+  EXPECT_IO_ERROR_IN(d.SaveAsXMLFile(dir / "no/such/dir.xml", u""), 2, dir / "no/such/dir.xml");
 }
 
 // libxml2 as an independent reader of the escaping: every cell text comes back.
@@ -438,7 +438,8 @@ TEST(RLDataHtml, ExportWritesAPageLibxmlReadsBack) {
   ASSERT_EQ(plain.size(), 1u);
   EXPECT_EQ(plain[0], (Texts{" lead ", "#1"}));
   EXPECT_EQ(dir.Get("u.html").find("<caption>"), std::string::npos);
-  EXPECT_IO_ERROR(d->ExportHTMLTable(dir / "no/t.html", 1, 1, 1, 1, {}, 0, 0, 0, false, u"", u"", u""), 2);
+  EXPECT_IO_ERROR_IN(d->ExportHTMLTable(dir / "no/t.html", 1, 1, 1, 1, {}, 0, 0, 0, false, u"", u"", u""), 2,
+                     dir / "no/t.html");
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ namespace {
 
 struct Writer {
   const char* Name;
-  std::function<void(const String&)> Save;  // raises the runtime's EInOutError on failure
+  std::function<void(const String&)> Save;  // raises the runtime's EInOutError naming the file on failure
 };
 
 std::unique_ptr<TRLData> Table(int rows) {
@@ -52,13 +52,13 @@ TEST(ControlWriters, AFailedSaveKeepsTheOldFileAndIsReported) {
     SCOPED_TRACE(w.Name);
     TempDir dir;
     ExpectFailedSavesKeepTheOldFile(dir, "target", "the old contents", [&](const SaveFault& fault) {
-      EXPECT_IO_ERROR(w.Save(dir / "target"), InOutErrorCode(fault.Errno, true));
+      EXPECT_IO_ERROR_IN(w.Save(dir / "target"), InOutErrorCode(fault.Errno, true), dir / "target");
     });
     dir.Put("target", "the old contents");
     {
       FaultyOs os;
       os.WriteBudget = 5000;  // the disk fills up in the middle of the save
-      EXPECT_IO_ERROR(w.Save(dir / "target"), 101);
+      EXPECT_IO_ERROR_IN(w.Save(dir / "target"), 101, dir / "target");
     }
     EXPECT_EQ(dir.Get("target"), "the old contents");
     EXPECT_TRUE(Temporaries(dir).empty());

@@ -359,7 +359,7 @@ TEST_F(GeoDBFixture, AnExistingFileThatCannotBeOpenedIsNeverWiped) {
   const auto before = Snapshot(dir);
   {
     FailOpenOf os(".qeltagds");
-    EXPECT_IO_ERROR(db.SetDBName(Base()), 5);
+    EXPECT_IO_ERROR_IN(db.SetDBName(Base()), 5, Base() + u".qeltagds");
   }
   EXPECT_EQ(db.DBName(), u"");
   EXPECT_EQ(db.NumEntries(), 0);
@@ -370,10 +370,12 @@ TEST_F(GeoDBFixture, AnExistingFileThatCannotBeOpenedIsNeverWiped) {
   qelta::test::ExpectWellFormed(Raw());
 }
 
+// The platform's I/O errors name the file of the database that failed after their text (they said only "Disk
+// read error", whichever of the six files it was).
 TEST_F(GeoDBFixture, ADataFileShorterThanItsHeaderIsAReadError) {
   db.SetDBName(u"");
   dir.Put("world.qeltagdd", std::string(100, '\0'));
-  EXPECT_IO_ERROR(db.SetDBName(Base()), 100);
+  EXPECT_IO_ERROR_IN(db.SetDBName(Base()), 100, Base() + u".qeltagdd");
   EXPECT_EQ(db.DBName(), u"");
   EXPECT_EQ(dir.Get("world.qeltagdd").size(), 100u);
 }
@@ -482,8 +484,9 @@ TEST_F(GeoDBFixture, ABlobFromAFileThatCannotBeOpenedWritesNothing) {
   // was opened, so a missing source left a half-done add behind the error.
   Town("a", 1, 1);
   const auto before = Snapshot(dir);
-  EXPECT_IO_ERROR(db.AddBLOB(dir / "missing.bin", 0, 0, 0, 0, 0, 0, 0, 0, 0, TMetaInfo{}), 2);
-  EXPECT_IO_ERROR(db.ReplaceBLOB(1, dir / "missing.bin", 0, 0, 0, 0, 0, 0, 0, 0, 0, TMetaInfo{}), 2);
+  EXPECT_IO_ERROR_IN(db.AddBLOB(dir / "missing.bin", 0, 0, 0, 0, 0, 0, 0, 0, 0, TMetaInfo{}), 2, dir / "missing.bin");
+  EXPECT_IO_ERROR_IN(db.ReplaceBLOB(1, dir / "missing.bin", 0, 0, 0, 0, 0, 0, 0, 0, 0, TMetaInfo{}), 2,
+                     dir / "missing.bin");
   EXPECT_EQ(Snapshot(dir), before);
   EXPECT_EQ(db.NumEntries(), 1);
   EXPECT_EQ(db.GetSumdata(Town("b", 2, 2)).ItemId, 2);
@@ -569,7 +572,20 @@ TEST_F(GeoDBFixture, ADataFileThatCannotBeOpenedGivesTheComponentMessages) {
   EXPECT_EQ(db.Revision(), 0);
   EXPECT_EQ(db.NumEntries(), 2);
   TgdbPolygon p;
-  EXPECT_IO_ERROR(db.RetrievePolygon(2, p), 5);
+  EXPECT_IO_ERROR_IN(db.RetrievePolygon(2, p), 5, Base() + u".qeltagdd");
+}
+
+TEST_F(GeoDBFixture, ReadErrorsOfRetrievalsNameTheDataFile) {
+  Poly(gitRiver, "r", Triangle());
+  Blob(u"b", "bytes");
+  FaultyOs os;
+  os.ReadErrno = EIO;
+  TgdbPolygon p;
+  TMetaInfo meta;
+  TMemoryStream bytes;
+  EXPECT_IO_ERROR_IN(db.RetrievePolygon(1, p), 100, Base() + u".qeltagdd");
+  EXPECT_IO_ERROR_IN(db.GetMetaInfo(2, meta), 100, Base() + u".qeltagdd");
+  EXPECT_IO_ERROR_IN(db.RetrieveBLOB(2, meta, bytes), 100, Base() + u".qeltagdd");
 }
 
 TEST_F(GeoDBFixture, AFullDiskPartWayThroughAnAddLosesNothingStored) {
@@ -577,7 +593,7 @@ TEST_F(GeoDBFixture, AFullDiskPartWayThroughAnAddLosesNothingStored) {
   {
     FaultyOs os;
     os.WriteBudget = 260 + 24 + 50;  // header and vertices fit, the summary does not
-    EXPECT_IO_ERROR(Poly(gitRiver, "r", Triangle()), 101);
+    EXPECT_IO_ERROR_IN(Poly(gitRiver, "r", Triangle()), 101, Base() + u".qeltagds");
   }
   EXPECT_EQ(db.NumEntries(), 1);
   db.SetDBName(u"");

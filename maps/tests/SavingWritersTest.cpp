@@ -55,16 +55,25 @@ struct Scene {
 
 struct Writer {
   const char* Name;
+  bool NamesFile;  // the error names the file after the runtime's message
   std::function<void(Scene&, const String&)> Save;  // raises the runtime's EInOutError on failure
 };
 
+// Runs a writer's save that fails; expects the runtime's code, the file named where the writer names it.
+void ExpectIoError(const Writer& w, Scene& scene, const String& file, int code) {
+  if (w.NamesFile)
+    EXPECT_IO_ERROR_IN(w.Save(scene, file), code, file);
+  else
+    EXPECT_IO_ERROR(w.Save(scene, file), code);
+}
+
 const std::vector<Writer>& Writers() {
   static const std::vector<Writer> writers = {
-      {"TGeoMap::SaveCalDataAsXML", [](Scene& s, const String& f) { s.map.SaveCalDataAsXML(f, u"cal"); }},
-      {"TGeoMap::SaveLandmarks", [](Scene& s, const String& f) { s.map.SaveLandmarks(f, u"trail"); }},
-      {"TSymbolRepository::StoreOnFile", [](Scene& s, const String& f) { s.rep.StoreOnFile(f, u"set"); }},
-      {"TGeoDB::ExportDataDebug", [](Scene& s, const String& f) { s.db.ExportDataDebug(f); }},
-      {"TGeoDB::RetrieveBLOB to a file",
+      {"TGeoMap::SaveCalDataAsXML", false, [](Scene& s, const String& f) { s.map.SaveCalDataAsXML(f, u"cal"); }},
+      {"TGeoMap::SaveLandmarks", true, [](Scene& s, const String& f) { s.map.SaveLandmarks(f, u"trail"); }},
+      {"TSymbolRepository::StoreOnFile", false, [](Scene& s, const String& f) { s.rep.StoreOnFile(f, u"set"); }},
+      {"TGeoDB::ExportDataDebug", true, [](Scene& s, const String& f) { s.db.ExportDataDebug(f); }},
+      {"TGeoDB::RetrieveBLOB to a file", true,
        [](Scene& s, const String& f) {
          TMetaInfo meta;
          EXPECT_TRUE(s.db.RetrieveBLOB(2, f, meta));
@@ -85,13 +94,13 @@ TEST(MapWriters, AFailedSaveKeepsTheOldFileAndIsReported) {
     w.Save(scene, dir / "target");
     const std::string saved = dir.Get("target");
     ExpectFailedSavesKeepTheOldFile(dir, "target", "the old contents", [&](const SaveFault& fault) {
-      EXPECT_IO_ERROR(w.Save(scene, dir / "target"), InOutErrorCode(fault.Errno, true));
+      ExpectIoError(w, scene, dir / "target", InOutErrorCode(fault.Errno, true));
     });
     dir.Put("target", "the old contents");
     {
       FaultyOs os;
       os.WriteBudget = static_cast<int64_t>(saved.size() / 2);  // the disk fills up in the middle of the save
-      EXPECT_IO_ERROR(w.Save(scene, dir / "target"), 101);
+      ExpectIoError(w, scene, dir / "target", 101);
     }
     EXPECT_EQ(dir.Get("target"), "the old contents");
     EXPECT_TRUE(Temporaries(dir).empty());
@@ -112,7 +121,7 @@ TEST(MapWriters, LandmarksAndSymbolsOfAFailedSaveLoadAsBefore) {
   {
     FaultyOs os;
     os.WriteBudget = 8000;
-    EXPECT_IO_ERROR(scene.map.SaveLandmarks(dir / "lm.xml", u"trail"), 101);
+    EXPECT_IO_ERROR_IN(scene.map.SaveLandmarks(dir / "lm.xml", u"trail"), 101, dir / "lm.xml");
     EXPECT_IO_ERROR(scene.rep.StoreOnFile(dir / "sym.xml", u"set"), 101);
   }
   TProbeMap map;
@@ -423,10 +432,13 @@ TEST_F(GeoDBFixture, AnIndexUpdateCutShortIsRebuiltOnOpening) {
       {
         TornWrite os;
         os.at = (add ? 3 : 2) + n;
+        const String index = Base() + u".qeltagi" + IntToStr(n);
         if (add) {
-          EXPECT_IO_ERROR(Town("new", static_cast<float>(-10 * n - 5), 1000), InOutErrorCode(EIO, true));
+          EXPECT_IO_ERROR_IN(Town("new", static_cast<float>(-10 * n - 5), 1000), InOutErrorCode(EIO, true), index);
         } else {
-          EXPECT_IO_ERROR(db.ReplaceTown(300, "moved", 0, 0, TSCoords{static_cast<float>(-10 * n - 6), 2000}, 0, 0, 0), InOutErrorCode(EIO, true));
+          EXPECT_IO_ERROR_IN(
+              db.ReplaceTown(300, "moved", 0, 0, TSCoords{static_cast<float>(-10 * n - 6), 2000}, 0, 0, 0),
+              InOutErrorCode(EIO, true), index);
         }
       }
       db.SetDBName(u"");
@@ -447,7 +459,7 @@ TEST_F(GeoDBFixture, AGarbageCollectionWhoseSecondRenameFailsIsFinishedOnOpening
   {
     FaultyOs os;
     os.FailNth(OsCall::Rename, 4, EIO);  // the temporary files' own two, the data file's, the summaries'
-    EXPECT_IO_ERROR(db.GarbageCollection(), 5);
+    EXPECT_IO_ERROR_IN(db.GarbageCollection(), 5, Base() + u".qeltagds");
   }
   EXPECT_TRUE(db.DBName().empty()) << "nothing may write to the old summaries";
   EXPECT_TRUE(FileExists(dir / "world.qeltagds.gctmp"));

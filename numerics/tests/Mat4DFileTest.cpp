@@ -195,7 +195,7 @@ TEST(TMat4DFile, TimeSlotRequestsOutsideTheDataRaise) {
   EXPECT_THROW_MSG(other.AppendToBinaryFile(dir / "a.m4d", 0, 0), EQeltaMatrixError,
                    "Component \"O\": X,Y,Z of matrices do not match");
   EXPECT_EQ(dir.Get("a.m4d").size(), 4096u * 2) << "the file is unchanged";
-  EXPECT_IO_ERROR(m.LoadBinary(dir / "missing.m4d", 0, 0), 2);
+  EXPECT_IO_ERROR_IN(m.LoadBinary(dir / "missing.m4d", 0, 0), 2, dir / "missing.m4d");
 }
 
 // Regression: LoadBinary resized the array from any header (zero, negative or huge counts) and read
@@ -228,8 +228,8 @@ TEST(TMat4DFile, HostileHeadersAreRefusedBeforeAnythingChanges) {
     int nx = 0, ny = 0, nz = 0, nt = 0;
     String id;
     EXPECT_EQ(m.ReadBinaryHeader(dir / "h.m4d", nx, ny, nz, nt, id), c.HeaderTrue);
-    EXPECT_IO_ERROR(m.LoadBinary(dir / "h.m4d", 0, 0), 100);
-    EXPECT_IO_ERROR(m.AppendToBinaryFile(dir / "h.m4d", 0, 0), 100);
+    EXPECT_IO_ERROR_IN(m.LoadBinary(dir / "h.m4d", 0, 0), 100, dir / "h.m4d");
+    EXPECT_IO_ERROR_IN(m.AppendToBinaryFile(dir / "h.m4d", 0, 0), 100, dir / "h.m4d");
     EXPECT_EQ(m.CRCofData(), crc);
     EXPECT_EQ(m.NrOfColumns(), 2);
     EXPECT_EQ(changes, 0);
@@ -239,7 +239,7 @@ TEST(TMat4DFile, HostileHeadersAreRefusedBeforeAnythingChanges) {
   TMat4D m(nullptr);
   int nx = 0, ny = 0, nz = 0, nt = 0;
   String id;
-  EXPECT_IO_ERROR(m.ReadBinaryHeader(dir / "short.m4d", nx, ny, nz, nt, id), 100);
+  EXPECT_IO_ERROR_IN(m.ReadBinaryHeader(dir / "short.m4d", nx, ny, nz, nt, id), 100, dir / "short.m4d");
 }
 
 TEST(TMat4DFile, AFullDiskRaisesAndAnInterruptedAppendKeepsTheHeaderTrue) {
@@ -249,13 +249,13 @@ TEST(TMat4DFile, AFullDiskRaisesAndAnInterruptedAppendKeepsTheHeaderTrue) {
   {
     FaultyOs os;
     os.WriteBudget = 5000;
-    EXPECT_IO_ERROR(m.SaveBinary(dir / "full.m4d", 0, 0), 101);
+    EXPECT_IO_ERROR_IN(m.SaveBinary(dir / "full.m4d", 0, 0), 101, dir / "full.m4d");
   }
   m.SaveBinary(dir / "a.m4d", 1, 2);
   {
     FaultyOs os;
     os.WriteBudget = 6000;  // part of the appended records
-    EXPECT_IO_ERROR(m.AppendToBinaryFile(dir / "a.m4d", 3, 8), 101);
+    EXPECT_IO_ERROR_IN(m.AppendToBinaryFile(dir / "a.m4d", 3, 8), 101, dir / "a.m4d");
   }
   int nx = 0, ny = 0, nz = 0, nt = 0;
   String id;

@@ -26,8 +26,9 @@ using namespace qelta::test;
 
 namespace {
 
-// How a writer reports a failed save: false, its error text, or the runtime's I/O error.
-enum TReport { rpFalse, rpText, rpInOutError };
+// How a writer reports a failed save: false; false with the reason in LastLoadError (the file, then the
+// runtime's message or the save's text); its error text; the runtime's I/O error, plain or naming the file.
+enum TReport { rpFalse, rpReasonInOut, rpReasonText, rpText, rpInOutError, rpInOutErrorInFile };
 
 struct Writer {
   const char* Name;
@@ -36,6 +37,9 @@ struct Writer {
 };
 
 String Ok(bool saved) { return saved ? String() : String(u"false"); }
+String InFile(const String& file, const String& text) { return u"\"" + file + u"\": " + text; }
+template <typename T>
+String Reason(bool saved, const T& written) { return saved ? String() : written.LastLoadError(); }
 
 void Number(TMatrix& m, int nc, int nr) {
   m.Resize(nc, nr);
@@ -51,55 +55,55 @@ void Number(TIntMatrix& m, int nc, int nr) {
 
 const std::vector<Writer>& Writers() {
   static const std::vector<Writer> writers = {
-      {"TVector::StoreOnFile", rpFalse,
+      {"TVector::StoreOnFile", rpReasonInOut,
        [](const String& f) {
          TVector v(nullptr);
          v.Resize(3);
          v.SetVal(2, 0.5);
-         return Ok(v.StoreOnFile(1, 3, 3, f));
+         return Reason(v.StoreOnFile(1, 3, 3, f), v);
        }},
-      {"TIntVector::StoreOnFile", rpFalse,
+      {"TIntVector::StoreOnFile", rpReasonInOut,
        [](const String& f) {
          TIntVector v(nullptr);
          v.Resize(3);
          v.SetVal(3, -7);
-         return Ok(v.StoreOnFile(1, 3, f));
+         return Reason(v.StoreOnFile(1, 3, f), v);
        }},
-      {"TMatrix::StoreOnFile", rpFalse,
+      {"TMatrix::StoreOnFile", rpReasonInOut,
        [](const String& f) {
          TMatrix m(nullptr);
          Number(m, 3, 2);
-         return Ok(m.StoreOnFile(0, 0, 0, 0, f));
+         return Reason(m.StoreOnFile(0, 0, 0, 0, f), m);
        }},
-      {"TMatrix::SaveAsXMLFile", rpFalse,
+      {"TMatrix::SaveAsXMLFile", rpReasonInOut,
        [](const String& f) {
          TMatrix m(nullptr);
          Number(m, 3, 2);
-         return Ok(m.SaveAsXMLFile(f, u"id"));
+         return Reason(m.SaveAsXMLFile(f, u"id"), m);
        }},
-      {"TMatrix::SaveBinary", rpFalse,
+      {"TMatrix::SaveBinary", rpReasonText,
        [](const String& f) {
          TMatrix m(nullptr);
          Number(m, 3, 2);
-         return Ok(m.SaveBinary(f));
+         return Reason(m.SaveBinary(f), m);
        }},
-      {"TIntMatrix::StoreOnFile", rpFalse,
+      {"TIntMatrix::StoreOnFile", rpReasonInOut,
        [](const String& f) {
          TIntMatrix m(nullptr);
          Number(m, 2, 3);
-         return Ok(m.StoreOnFile(0, 0, 0, 0, f));
+         return Reason(m.StoreOnFile(0, 0, 0, 0, f), m);
        }},
-      {"TIntMatrix::SaveAsXMLFile", rpFalse,
+      {"TIntMatrix::SaveAsXMLFile", rpReasonInOut,
        [](const String& f) {
          TIntMatrix m(nullptr);
          Number(m, 2, 3);
-         return Ok(m.SaveAsXMLFile(f, u"id"));
+         return Reason(m.SaveAsXMLFile(f, u"id"), m);
        }},
-      {"TIntMatrix::StoreSparseMat", rpFalse,
+      {"TIntMatrix::StoreSparseMat", rpReasonText,
        [](const String& f) {
          TIntMatrix m(nullptr, TIntMatrix::TSparseForm{4});
          m.SetVal(5, 3, 7);
-         return Ok(m.StoreSparseMat(f));
+         return Reason(m.StoreSparseMat(f), m);
        }},
       {"TMat3D::SaveAsXMLFile", rpFalse,
        [](const String& f) {
@@ -115,7 +119,7 @@ const std::vector<Writer>& Writers() {
          m.Fill(1.25);
          return Ok(m.SaveAsXMLFile(f, u"id"));
        }},
-      {"TMat4D::SaveBinary", rpInOutError,
+      {"TMat4D::SaveBinary", rpInOutErrorInFile,
        [](const String& f) {
          TMat4D m(nullptr);
          m.Resize(10, 10, 1, 6);
@@ -159,8 +163,16 @@ const std::vector<Writer>& Writers() {
 void ExpectReported(const Writer& w, const String& file, const SaveFault& fault) {
   switch (w.Report) {
     case rpFalse: EXPECT_EQ(StringToUtf8(w.Save(file)), "false"); break;
+    case rpReasonInOut:
+      EXPECT_EQ(StringToUtf8(w.Save(file)),
+                StringToUtf8(InFile(file, InOutErrorMessage(InOutErrorCode(fault.Errno, true)))));
+      break;
+    case rpReasonText:
+      EXPECT_EQ(StringToUtf8(w.Save(file)), StringToUtf8(InFile(file, SaveFailureText(file, fault.Errno))));
+      break;
     case rpText: EXPECT_EQ(StringToUtf8(w.Save(file)), StringToUtf8(SaveFailureText(file, fault.Errno))); break;
     case rpInOutError: EXPECT_IO_ERROR(w.Save(file), InOutErrorCode(fault.Errno, true)); break;
+    case rpInOutErrorInFile: EXPECT_IO_ERROR_IN(w.Save(file), InOutErrorCode(fault.Errno, true), file); break;
   }
 }
 
@@ -274,7 +286,7 @@ TEST(NumericsWriters, AFailedAppendKeepsTheFileByteForByteAndAKilledOneReadsAsBe
     {
       FaultyOs os;
       os.FailNth(OsCall::Write, c.Nth, c.Errno);
-      EXPECT_IO_ERROR(m.AppendToBinaryFile(dir / "a.m4d", 0, 0), InOutErrorCode(c.Errno, true));
+      EXPECT_IO_ERROR_IN(m.AppendToBinaryFile(dir / "a.m4d", 0, 0), InOutErrorCode(c.Errno, true), dir / "a.m4d");
       EXPECT_GE(os.Calls(OsCall::Write), c.Nth);
     }
     EXPECT_TRUE(dir.Get("a.m4d") == old);

@@ -5,7 +5,8 @@
 // Every offset and length from the file is checked against the data before it is used: a size is
 // accepted only when the pixel data it needs is present (uncompressed) or when it stays within a
 // bound proportional to the data (RLE8: 65536 pixels plus 256 per byte), and never
-// beyond kMaxImagePixels. Any violation raises EInvalidGraphic "Bitmap image is not valid".
+// beyond kMaxImagePixels. RLE8 data must end with the end-of-bitmap marker or fill every row. Any
+// violation raises EInvalidGraphic "Bitmap image is not valid".
 
 #include <bit>
 #include <climits>
@@ -25,7 +26,6 @@ constexpr uint32_t kRgb = 0, kRle8 = 1, kBitFields = 3;
 }
 
 constexpr const char* kEndsEarly = "the file ends too early";
-constexpr const char* kTooLarge = "its size is more than the file can hold";
 
 // Little-endian reads that raise on any access past the end.
 struct Bytes {
@@ -100,11 +100,11 @@ void Validate(const Header& h, size_t fileSize) {
                              (h.Compression == kBitFields && (h.Bits == 16 || h.Bits == 32));
   if (!compressionOk) Invalid("the compression is not supported");
   const int64_t pixels = h.Width * (h.Height < 0 ? -h.Height : h.Height);
-  if (pixels > kMaxImagePixels) Invalid("more than 2^28 pixels");
+  if (pixels > kMaxImagePixels) Invalid(kOverPixelCap);
   const int64_t data = static_cast<int64_t>(fileSize - h.DataOffset);
-  if (h.Compression == kRle8 && pixels > data * 256 + 65536) Invalid(kTooLarge);
+  if (h.Compression == kRle8 && pixels > data * 256 + 65536) Invalid(kOverFileSize);
   const int64_t stride = ((h.Width * h.Bits + 31) / 32) * 4;
-  if (h.Compression != kRle8 && stride * (h.Height < 0 ? -h.Height : h.Height) > data) Invalid(kTooLarge);
+  if (h.Compression != kRle8 && stride * (h.Height < 0 ? -h.Height : h.Height) > data) Invalid(kOverFileSize);
 }
 
 // Channel extraction by mask, scaled to 8 bits.
@@ -163,7 +163,8 @@ void DecodeRle8(const Header& h, std::span<const uint8_t> bytes, RawImage& img) 
     ++x;
   };
   size_t pos = h.DataOffset;
-  while (pos + 1 < bytes.size() && y < img.Height) {
+  bool marked = false;  // the end-of-bitmap marker
+  while (pos + 1 < bytes.size() && y < img.Height && !marked) {
     const uint32_t count = b.U8(pos), value = b.U8(pos + 1);
     pos += 2;
     if (count > 0) {
@@ -172,7 +173,7 @@ void DecodeRle8(const Header& h, std::span<const uint8_t> bytes, RawImage& img) 
       x = 0;
       ++y;
     } else if (value == 1) {
-      break;
+      marked = true;
     } else if (value == 2) {
       x += b.U8(pos);
       y += b.U8(pos + 1);
@@ -183,6 +184,9 @@ void DecodeRle8(const Header& h, std::span<const uint8_t> bytes, RawImage& img) 
       pos += value + (value & 1);
     }
   }
+  // Data that ends without the marker must have filled every row, or the rest would pass for colour 0.
+  const bool filled = y >= img.Height || (y == img.Height - 1 && x >= img.Width);
+  if (!marked && !filled) Invalid(kEndsEarly);
 }
 
 // 32-bit files without alpha usually store zero in the fourth byte: treat that as opaque.

@@ -660,6 +660,10 @@ struct RawImage {
 
 /// Largest image the decoders accept (pixels).
 constexpr int64_t kMaxImagePixels = int64_t(1) << 28;
+/// The reasons the decoders give for a size over kMaxImagePixels (whatever the file holds), and for one
+/// that the file's data cannot fill.
+constexpr const char* kOverPixelCap = "more than 2^28 pixels";
+constexpr const char* kOverFileSize = "its size is more than the file can hold";
 
 enum class ImageKind { Unknown, Bmp, Png, Jpeg };
 ImageKind SniffImage(std::span<const uint8_t> bytes);

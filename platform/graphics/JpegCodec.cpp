@@ -169,8 +169,8 @@ void OpenHeader(std::span<const uint8_t> bytes, Decompressor& d) {
   if (bytes.empty()) Invalid("the file is empty");
   if (!ReadHeader(&d.Info, bytes.data(), bytes.size())) Invalid(d.Errors.Message[0] ? d.Errors.Message : "no image header");
   const int64_t w = d.Info.image_width, h = d.Info.image_height;
-  if (w <= 0 || h <= 0 || w * h > kMaxImagePixels || w * h > MaxPixelsFor(bytes.size()))
-    Invalid("its size is more than the file can hold");
+  if (w > 0 && h > 0 && w * h > kMaxImagePixels) Invalid(kOverPixelCap);
+  if (w <= 0 || h <= 0 || w * h > MaxPixelsFor(bytes.size())) Invalid(kOverFileSize);
 }
 
 }  // namespace

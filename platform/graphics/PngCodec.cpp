@@ -136,8 +136,8 @@ void OpenHeader(std::span<const uint8_t> bytes, ReadGuard& g, PngHeader& h) {
   if (g.R.Png == nullptr || g.R.Info == nullptr) throw EOutOfMemory("PNG image: out of memory");
   if (!ReadHeader(g.R, h)) Invalid(g.R.Message);
   const int64_t w = h.Width, ht = h.Height;
-  if (w <= 0 || ht <= 0 || w * ht > kMaxImagePixels || w * ht > MaxPixelsFor(bytes.size()))
-    Invalid("its size is more than the file can hold");
+  if (w > 0 && ht > 0 && w * ht > kMaxImagePixels) Invalid(kOverPixelCap);
+  if (w <= 0 || ht <= 0 || w * ht > MaxPixelsFor(bytes.size())) Invalid(kOverFileSize);
 }
 
 }  // namespace

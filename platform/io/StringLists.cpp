@@ -1,6 +1,7 @@
 #include "StringLists.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "Encoding.h"
@@ -25,6 +26,18 @@ String Quoted(const String& s) {
 }
 
 bool IsSpace(Char c) { return c >= 1 && c <= u' '; }
+
+// The line of text at `at` (start and length, without its end: CR LF, LF or CR); `at` moves past its end.
+// False when no line starts there: a final line end adds no empty line.
+bool NextLine(const String& text, std::size_t& at, std::size_t& start, std::size_t& length) {
+  if (at >= text.size()) return false;
+  const std::size_t end = std::min(text.find_first_of(u"\r\n", at), text.size());
+  start = at;
+  length = end - at;
+  const bool crlf = end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n';
+  at = end + (end == text.size() ? 0 : crlf ? 2 : 1);
+  return true;
+}
 
 // Reads a quoted item at text[i] (a double quote); "" inside stands for one quote; an unclosed quote runs to the end.
 String ExtractQuoted(const String& text, std::size_t& i) {
@@ -104,16 +117,11 @@ void TStrings::SetText(const String& text) {
   BeginUpdate();
   try {
     Clear();
-    for (std::size_t i = 0; i < text.size();) {
-      const std::size_t end = text.find_first_of(u"\r\n", i);
-      if (end == String::npos) {
-        Add(text.substr(i));
-        break;
-      }
-      Add(text.substr(i, end - i));
-      const bool crlf = text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n';
-      i = end + (crlf ? 2 : 1);
-    }
+    std::size_t lines = 0;
+    for (std::size_t at = 0, start = 0, length = 0; NextLine(text, at, start, length);) ++lines;
+    // Room made once: a list grown by doubling may hold three times its strings while they move.
+    Reserve(static_cast<int>(std::min<std::size_t>(lines, INT_MAX)));
+    for (std::size_t at = 0, start = 0, length = 0; NextLine(text, at, start, length);) Add(text.substr(start, length));
   } catch (...) {
     EndUpdate();
     throw;
@@ -224,6 +232,8 @@ void TStrings::EndUpdate() {
 }
 
 void TStrings::SetUpdateState(bool) {}
+
+void TStrings::Reserve(int) {}
 
 int TStrings::CompareStrings(const String& a, const String& b) const { return CompareText(a, b); }
 
@@ -339,6 +349,8 @@ void TStringList::SetCaseSensitive(bool value) {
   FCaseSensitive = value;
   if (FSorted) Sort();
 }
+
+void TStringList::Reserve(int count) { FList.reserve(FList.size() + static_cast<std::size_t>(std::max(count, 0))); }
 
 void TStringList::SetUpdateState(bool updating) {
   if (!updating) Changed();

@@ -81,6 +81,9 @@ class TStrings : public TPersistent {
  protected:
   /// Called when the update count leaves or reaches zero.
   virtual void SetUpdateState(bool updating);
+  /// Told before `count` strings are added at once (SetText), so that the storage grows only once;
+  /// TStrings ignores it.
+  virtual void Reserve(int count);
   /// The list's comparison of two strings (<0, 0, >0); CompareText unless a descendant decides otherwise.
   virtual int CompareStrings(const String& a, const String& b) const;
   [[noreturn]] static void RaiseIndexError(int index);
@@ -135,6 +138,7 @@ class TStringList : public TStrings {
 
  protected:
   void SetUpdateState(bool updating) override;
+  void Reserve(int count) override;
   int CompareStrings(const String& a, const String& b) const override;
 
  private:

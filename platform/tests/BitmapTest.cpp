@@ -320,6 +320,37 @@ TEST(TBmpCodec, ReadsRle8WithRunsDeltasAndAbsoluteRuns) {
   EXPECT_EQ(Px(img, 0, 1), 0xFFFFFFFFu) << "skipped pixels take colour 0";
 }
 
+// RLE8 data cut short loaded with the missing rows in colour 0, where every other truncated image raises:
+// data that ends before the end-of-bitmap marker must have filled every row.
+TEST(TBmpCodec, Rle8DataEndingBeforeItsMarkerRaisesUnlessEveryRowIsFilled) {
+  auto rle8 = [](int w, int h, std::vector<uint8_t> data) {
+    BmpBuilder b = BmpBuilder::Info(w, h, 8, 1, 3, 54 + 12);
+    b.U32(0xFFFFFF); b.U32(0x0000FF); b.U32(0x00FF00);
+    b.B.insert(b.B.end(), data.begin(), data.end());
+    return b.B;
+  };
+  const std::vector<uint8_t> marked = {3, 1, 0, 3, 2, 2, 1, 0, 0, 0, 0, 2, 2, 1, 1, 2, 0, 1};  // as above
+  for (size_t n = 0; n < marked.size(); ++n) {  // cut anywhere, the last row reached but not filled too
+    SCOPED_TRACE("data cut to " + std::to_string(n) + " bytes");
+    EXPECT_THROW_MSG(platform_detail::DecodeBmp(rle8(6, 3, {marked.begin(), marked.begin() + ptrdiff_t(n)})),
+                     EInvalidGraphic, "Bitmap image is not valid: the file ends too early");
+  }
+  const struct {
+    const char* what;
+    std::vector<uint8_t> data;
+    uint32_t topRight;
+  } loading[] = {
+      {"every row filled, no marker", {2, 1, 0, 0, 1, 2, 1, 1}, 0xFF0000FFu},
+      {"every row filled, then the marker", {2, 1, 0, 0, 1, 2, 1, 1, 0, 1}, 0xFF0000FFu},
+      {"an end of line after the last row", {2, 1, 0, 0, 2, 2, 0, 0}, 0xFF00FF00u},
+  };
+  for (const auto& c : loading) {
+    const auto img = platform_detail::DecodeBmp(rle8(2, 2, c.data));
+    EXPECT_EQ(Px(img, 0, 1), 0xFF0000FFu) << c.what;
+    EXPECT_EQ(Px(img, 1, 0), c.topRight) << c.what;
+  }
+}
+
 TEST(TBmpCodec, ReadsSixteenBitsAndBitFields) {
   BmpBuilder b = BmpBuilder::Info(2, 1, 16, 0, 0, 54);
   b.U16(0x7C00); b.U16(0x001F);  // 555: red, blue
@@ -500,6 +531,24 @@ TEST(TJpegCodec, TruncatedFilesAndImpossibleSizesRaise) {
   huge[sof + 7] = 0x40; huge[sof + 8] = 0x00;  // width 16384
   EXPECT_THROW_MSG(platform_detail::DecodeJpeg(huge), EInvalidGraphic,
                    "JPEG image is not valid: its size is more than the file can hold");
+}
+
+// A PNG or JPEG over the pixel cap was refused as more than the file can hold, even where the file was large
+// enough; the message names the cap, as the BMP reader's does.
+TEST(TPngCodec, SizesOverThePixelCapAreRefusedAsSuch) {
+  const auto png = platform_detail::EncodePng({1, 1, {0xFF112233u}, false, 24}, false);
+  const auto jpg = platform_detail::EncodeJpeg({1, 1, {0xFF112233u}, false, 24}, 75);
+  std::vector<uint8_t> bigPng = png, bigJpg = jpg;
+  SetPngSize(bigPng, 20000, 20000);
+  const size_t sof = std::string(jpg.begin(), jpg.end()).find("\xFF\xC0");
+  ASSERT_NE(sof, std::string::npos);
+  bigJpg[sof + 5] = 0x4E; bigJpg[sof + 6] = 0x20;  // height 20000
+  bigJpg[sof + 7] = 0x4E; bigJpg[sof + 8] = 0x20;  // width 20000
+  for (auto* bytes : {&bigPng, &bigJpg}) bytes->resize(bytes->size() + (400 << 10));  // long enough to hold them
+  EXPECT_THROW_MSG(platform_detail::DecodePng(bigPng), EInvalidGraphic,
+                   "PNG image is not valid: more than 2^28 pixels");
+  EXPECT_THROW_MSG(platform_detail::DecodeJpeg(bigJpg), EInvalidGraphic,
+                   "JPEG image is not valid: more than 2^28 pixels");
 }
 
 TEST(TJpegCodec, DamagedFilesDecodeOrRaiseButNeverCrash) {

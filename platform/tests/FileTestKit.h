@@ -30,17 +30,23 @@
 #include "OsLayer.h"
 #include "TextFiles.h"
 
-/// Runs stmt and expects EInOutError with the runtime code and its message.
-#define EXPECT_IO_ERROR(stmt, code)                                 \
-  do {                                                              \
-    try {                                                           \
-      stmt;                                                         \
-      ADD_FAILURE() << "no EInOutError from " #stmt;                \
-    } catch (const qelta::EInOutError& e) {                         \
-      EXPECT_EQ(e.ErrorCode, code);                                 \
-      EXPECT_EQ(e.Message(), qelta::InOutErrorMessage(code));       \
-    }                                                               \
+/// Runs stmt and expects EInOutError with the code and the message.
+#define EXPECT_IO_ERROR_WITH(stmt, code, message)                                     \
+  do {                                                                                \
+    try {                                                                             \
+      stmt;                                                                           \
+      ADD_FAILURE() << "no EInOutError from " #stmt;                                  \
+    } catch (const qelta::EInOutError& e) {                                           \
+      EXPECT_EQ(e.ErrorCode, code);                                                   \
+      EXPECT_EQ(qelta::StringToUtf8(e.Message()), qelta::StringToUtf8(message));      \
+    }                                                                                 \
   } while (0)
+
+/// Runs stmt and expects EInOutError with the runtime code and its message.
+#define EXPECT_IO_ERROR(stmt, code) EXPECT_IO_ERROR_WITH(stmt, code, qelta::InOutErrorMessage(code))
+/// The same for an error that names the file it concerns: the runtime's message, then `: "<file>"`.
+#define EXPECT_IO_ERROR_IN(stmt, code, file) \
+  EXPECT_IO_ERROR_WITH(stmt, code, qelta::InOutErrorMessage(code) + u": \"" + qelta::String(file) + u"\"")
 
 namespace qelta::test {
 

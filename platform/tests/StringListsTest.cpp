@@ -6,6 +6,7 @@
 
 #include "Assertions.h"
 #include "FileTestKit.h"
+#include "HeapPeak.h"
 
 using namespace qelta;
 using qelta::test::TempDir;
@@ -212,6 +213,19 @@ TEST(TStrings, FilesAndStreamsUseWindows1252AndCrLf) {
   back.LoadFromStream(s);
   EXPECT_EQ(Items(back), (std::vector<String>{u"a", u"b"}));
   EXPECT_THROW(back.LoadFromFile(dir / "none"), EFOpenError);
+}
+
+// A file of line ends alone is the most lines a file can hold: the list takes its room once, where growing
+// it by doubling held half as much again while the strings moved.
+TEST(TStrings, LoadingALongRunOfLineEndsKeepsTheReadersHeapBound) {
+  constexpr std::size_t kBytes = 5'000'000;
+  TempDir dir;
+  dir.Put("lf.txt", std::string(kBytes, '\n'));
+  TStringList list;
+  const int64_t peak = test::HeapPeakOf([&] { list.LoadFromFile(dir / "lf.txt"); });
+  EXPECT_EQ(list.Count(), int(kBytes));
+  EXPECT_EQ(list.Strings(int(kBytes) - 1), u"");
+  EXPECT_LE(peak, test::ReaderPeakBound(kBytes));
 }
 
 TEST(TStrings, AssignCopiesStringsAndObjects) {

@@ -201,14 +201,19 @@ void TCurveFit::RecentreIfFar() {
   const E n = FNumData;
   TValues mean = S.O;
   bool far = false;
-  const std::pair<E*, std::pair<E, E>> values[] = {
-      {&mean.x, {S.sumx, S.sumxq}},     {&mean.y, {S.sumy, S.sumyq}},       {&mean.rx, {S.sum1byx, S.sum1byxq}},
-      {&mean.ry, {S.sum1byy, S.sum1byyq}}, {&mean.lnx, {S.sumlnx, S.sumlnxq}}, {&mean.lny, {S.sumlny, S.sumlnyq}}};
-  for (const auto& [origin, sums] : values) {
-    const E offset = sums.first / n, spread = (sums.second - sums.first * offset) / n;
-    far = far || offset * offset > 64 * std::fabs(spread);
-    *origin += offset;
-  }
+  // a value whose sums no result reads (ErrIndic marks them incomplete) does not count
+  const auto check = [&](Extended& origin, Extended sum, Extended sumq, bool read) {
+    const E offset = sum / n, variance = (sumq - sum * offset) / n;
+    origin += offset;
+    far = far || (read && offset * offset > 64 * std::fabs(variance));
+  };
+  const Set<TCurveFitError> e = FErrIndic;
+  check(mean.x, S.sumx, S.sumxq, true);
+  check(mean.y, S.sumy, S.sumyq, true);
+  check(mean.rx, S.sum1byx, S.sum1byxq, !e.Contains(cfeXEQ0));
+  check(mean.ry, S.sum1byy, S.sum1byyq, !e.Contains(cfeYEQ0));
+  check(mean.lnx, S.sumlnx, S.sumlnxq, !e.Contains(cfeXLE0));
+  check(mean.lny, S.sumlny, S.sumlnyq, !e.Contains(cfeYLE0));
   if (!far) return;
   S = TSums{};
   S.O = mean;

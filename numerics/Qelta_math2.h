@@ -133,7 +133,8 @@ class TCurveFit : public TComponent {
   double GetMeanX() const;
   double GetMeanY() const;
   double GetMeanDiff() const;
-  /// sqrt |(sum v^2 - (sum v)^2 / n) / (n - 1)|; 0 below 3 points.
+  /// sqrt |(sum v^2 - (sum v)^2 / n) / (n - 1)|, v the values less the sums' origin; 0 below 3
+  /// points.
   double GetStdDevX() const;
   double GetStdDevY() const;
   double GetStdDevDiff() const;

@@ -17,7 +17,8 @@
 // fits are the same formulas on the differences, which they do not depend on; the analysis of
 // variance takes its sums of squares about a centre c as the centred sum plus n (mean - c)^2. When
 // a removal leaves points whose means lie more than 8 deviations from O (a far point entered
-// first, then removed), one pass takes their sums anew about their means.
+// first, then removed; a window sliding along a trend), one pass takes their sums anew about their
+// means; values whose sums ErrIndic marks incomplete do not count.
 
 #include <algorithm>
 #include <climits>

@@ -91,6 +91,8 @@ enum TCurveFitError : uint8_t { cfeXLE0, cfeYLE0, cfeXEQ0, cfeYEQ0 };
 /// and its square, the reciprocals, quotients and logarithms the transformed fits need) are kept in
 /// extended precision and updated in constant time by every point entered or removed; the means,
 /// deviations, correlation, circle fit, analysis of variance and the transformed fits come from them.
+/// The sums run over each value less its value at an origin the points define (the first point
+/// entered into the empty fitter), so data far from 0 keep the digits their doubles hold.
 /// Guards: a value of magnitude at most 1e-30 counts as zero and its reciprocal as M = 1.7e38 (its
 /// square as M^2); logarithms are summed only for positive values; ErrIndic records each such
 /// point. The points are also stored (2 columns, growing by doubling, at least 1000 rows at a time)
@@ -103,8 +105,8 @@ enum TCurveFitError : uint8_t { cfeXLE0, cfeYLE0, cfeXEQ0, cfeYEQ0 };
 ///   CalcExponentialFit  y = d e^(k x)  (ln y on x)
 ///   CalcGaussFit        y = Amplitude exp(-(x - Centre)^2 / (2 Width^2))  (ln y quadratic in x)
 ///   CalcHoerlFit        y = a b^x x^c  (ln y on x and ln x)
-/// Limits: the sum-based results lose digits for data far from the origin (as any moment sums do);
-/// the stored-point fits do not. Rank statistics count pairs in O(n log n).
+/// Limits: the logarithms are summed as their doubles; a first point far out, removed again, costs
+/// one pass over the points left. Rank statistics count pairs in O(n log n).
 /// Failure channel: EQeltaMath2Error with "<routine>: not enough data points" and "<routine>: data
 /// not suitable for this fit" (ErrIndic marks a needed sum incomplete); ImportASC answers codes.
 class TCurveFit : public TComponent {
@@ -118,7 +120,9 @@ class TCurveFit : public TComponent {
   /// Adds a point: updates the extremes, the sums and ErrIndic, stores it; caches become invalid.
   void EnterStatValue(double x, double y);
   /// Removes point ix (1..NumData) from the sums and the store (later points move up); extremes and
-  /// ErrIndic stay. Outside 1..NumData nothing but the invalidation of the caches happens.
+  /// ErrIndic stay. Outside 1..NumData nothing but the invalidation of the caches happens. When the
+  /// points left lie far from the sums' origin (a far point removed), their sums are taken anew
+  /// about their means in one pass.
   void RemoveStatValue(int ix);
   /// Stored x (y) of point ix; 0 outside 1..NumData.
   double GetDataX(int ix) const;
@@ -129,7 +133,8 @@ class TCurveFit : public TComponent {
   double GetMeanX() const;
   double GetMeanY() const;
   double GetMeanDiff() const;
-  /// sqrt |(sum v^2 - (sum v)^2 / n) / (n - 1)|; 0 below 3 points.
+  /// sqrt |(sum v^2 - (sum v)^2 / n) / (n - 1)|, v the values less the sums' origin; 0 below 3
+  /// points.
   double GetStdDevX() const;
   double GetStdDevY() const;
   double GetStdDevDiff() const;
@@ -279,8 +284,15 @@ class TCurveFit : public TComponent {
   void SetSplineSmoothing(double v);
 
  private:
-  /// The running sums, in extended precision.
+  /// The values of a point the sums run over: x, y, their guarded reciprocals and logarithms.
+  struct TValues {
+    Extended x = 0, y = 0, rx = 0, ry = 0, lnx = 0, lny = 0;
+  };
+  /// The running sums, in extended precision, of the values less those of the origin O (each sum
+  /// named by the values it multiplies; sumDiff of x - y less O.x - O.y).
   struct TSums {
+    TValues O;
+    bool HasOrigin = false;
     Extended sumx = 0, sumy = 0, sumxq = 0, sumyq = 0, sumDiff = 0, SumDiffq = 0, sumxy = 0, sumx2y = 0, sumxy2 = 0,
              sumx3 = 0, sumy3 = 0, sumx4 = 0, sumy4 = 0, sum1byy = 0, sum1byxy = 0, sum1byyq = 0, sumxbyy = 0,
              sumybyx = 0, sum1byx = 0, sum1byxq = 0, sumlnx = 0, sumlnxlny = 0, sumlnxq = 0, sumylnx = 0,
@@ -292,15 +304,20 @@ class TCurveFit : public TComponent {
   /// Adds (Sign +1) or subtracts (Sign -1) the terms of one point; answers the guards it met.
   template <int Sign>
   Set<TCurveFitError> AddTerms(double x, double y);
+  /// After a removal: the sums taken anew about the means when the points left lie far from O.
+  void RecentreIfFar();
   void InvalidateCaches();
   /// Rows 1..n of column 1 (x) or 2 (y) of the store.
   const double* Column(int c) const;
   double StdDevOf(Extended sum, Extended sumq) const;
+  /// Sum of (v - at)^2 from the sum and the sum of squares of v (both about O), at about O too.
+  Extended SquaresAbout(Extended sum, Extended sumq, Extended at) const;
   double MeanDegrees(int c) const;
-  /// The fits from the sums share this: the routine's refusals, then v = k u + d; false (outputs 0)
-  /// when the u are all equal.
+  /// The fits from the sums share this: the routine's refusals, then v = k u + d from the sums of u
+  /// less u0 and v less v0; false (outputs 0) when the u are all equal.
   bool TransformedLine(const char16_t* routine, Set<TCurveFitError> needs, Extended su, Extended sv, Extended suu,
-                       Extended svv, Extended suv, double& k, double& d, double& FitQual) const;
+                       Extended svv, Extended suv, Extended u0, Extended v0, double& k, double& d,
+                       double& FitQual) const;
   void RequirePoints(const char16_t* routine, int least, Set<TCurveFitError> needs) const;
   bool PolyFit(const char16_t* routine, uint8_t Order, std::span<double> Params, double& FitQual, double* Mean,
                bool& Singular) const;

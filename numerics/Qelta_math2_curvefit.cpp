@@ -1,14 +1,24 @@
 // Qelta_math2: TCurveFit's points, running sums and the statistics taken from them.
 //
-// The sums are extended floats. A point's terms are computed once from x and y (two divisions, the
-// other reciprocals and quotients as products of them; the logarithms in double, summed in extended
-// precision), so removing a point subtracts exactly what entering added. Guarded terms: |v| <= 1e-30
-// counts as zero, its reciprocal as M = 1.7e38, its square as M^2; see TCurveFit in Qelta_math2.h.
+// The sums are extended floats. A point's values (x, y, the guarded reciprocals, the logarithms in
+// double) are computed once from x and y, and each sum runs over products of the values less those
+// of an origin O, so removing a point subtracts exactly what entering added. Guarded terms: |v| <=
+// 1e-30 counts as zero, its reciprocal as M = 1.7e38; see TCurveFit in Qelta_math2.h.
 // The store is a 2-column TMatrix written and read through its storage (it has no event handler);
 // its capacity doubles when full, at least by 1000 rows, so entering is amortised O(1).
 // Left open and decided: the circular mean of an empty column, or of angles whose cosine sum is
 // exactly 0, follows the signs of the sums (90 or 270, 0 when both are 0); an analysis of variance
 // with 0 degrees of freedom has mean squares 0.
+// Deliberate deviation, a mended fault: sums about 0 cancel for data far from it (the deviation of
+// 10000000.1 and 10000000.3 came out 0.0975, of 1 +- 1e-12 as 0; a circle of radius 1 centred at
+// (1e6, 1e6) as 1.15). The sums are taken about O: the values of the first point entered into the
+// empty fitter (0 for a value not finite or not taken there), kept while points remain, cleared
+// with the last one. Means are O plus the mean of the differences; deviations, correlation and the
+// fits are the same formulas on the differences, which they do not depend on; the analysis of
+// variance takes its sums of squares about a centre c as the centred sum plus n (mean - c)^2. When
+// a removal leaves points whose means lie more than 8 deviations from O (a far point entered
+// first, then removed; a window sliding along a trend), one pass takes their sums anew about their
+// means; values whose sums ErrIndic marks incomplete do not count.
 
 #include <algorithm>
 #include <climits>
@@ -81,12 +91,43 @@ void TCurveFit::RemoveStatValue(int ix) {
     col[FNumData - 1] = 0;
   }
   --FNumData;
+  RecentreIfFar();
 }
 
 double TCurveFit::GetDataX(int ix) const { return ix >= 1 && ix <= FNumData ? Column(1)[ix - 1] : 0.0; }
 double TCurveFit::GetDataY(int ix) const { return ix >= 1 && ix <= FNumData ? Column(2)[ix - 1] : 0.0; }
 
 // [SECTION] running sums
+
+namespace {
+
+/// v := x, y, their reciprocals and logarithms under the guards (0 for a logarithm not taken).
+void SetValues(auto& v, double x, double y) {
+  const E M = uc_MaxReal;
+  v.x = x;
+  v.y = y;
+  v.rx = IsZero(x) ? M : 1 / v.x;
+  v.ry = IsZero(y) ? M : 1 / v.y;
+  v.lnx = x > 0 ? std::log(x) : 0;
+  v.lny = y > 0 ? std::log(y) : 0;
+}
+
+/// What an origin takes from a point's values: those that are finite, the others 0.
+void KeepFinite(auto& v) {
+  for (E* e : {&v.x, &v.y, &v.rx, &v.ry, &v.lnx, &v.lny})
+    if (!std::isfinite(*e)) *e = 0;
+}
+
+Set<TCurveFitError> GuardsOf(double x, double y) {
+  Set<TCurveFitError> marks;
+  if (IsZero(x)) marks.Include(cfeXEQ0);
+  if (IsZero(y)) marks.Include(cfeYEQ0);
+  if (!(x > 0)) marks.Include(cfeXLE0);
+  if (!(y > 0)) marks.Include(cfeYLE0);
+  return marks;
+}
+
+}  // namespace
 
 void TCurveFit::AdjustSums(double x, double y, int sign) {
   if (sign > 0) {
@@ -106,74 +147,90 @@ Set<TCurveFitError> TCurveFit::AddTerms(double x, double y) {
     if constexpr (Sign > 0) sum += term;
     else sum -= term;
   };
-  Set<TCurveFitError> marks;
-  const E ex = x, ey = y, xx = ex * ex, yy = ey * ey, diff = ex - ey, M = uc_MaxReal;
-  add(S.sumx, ex);
-  add(S.sumy, ey);
-  add(S.sumxq, xx);
-  add(S.sumyq, yy);
+  TValues v;
+  SetValues(v, x, y);
+  if (!S.HasOrigin) {
+    S.O = v;
+    KeepFinite(S.O);
+    S.HasOrigin = true;
+  }
+  const E a = v.x - S.O.x, b = v.y - S.O.y, aa = a * a, bb = b * b, diff = a - b;
+  add(S.sumx, a);
+  add(S.sumy, b);
+  add(S.sumxq, aa);
+  add(S.sumyq, bb);
   add(S.sumDiff, diff);
   add(S.SumDiffq, diff * diff);
-  add(S.sumxy, ex * ey);
-  add(S.sumx2y, xx * ey);
-  add(S.sumxy2, ex * yy);
-  add(S.sumx3, xx * ex);
-  add(S.sumy3, yy * ey);
-  add(S.sumx4, xx * xx);
-  add(S.sumy4, yy * yy);
-  const bool xZero = IsZero(x), yZero = IsZero(y);
-  const E rx = xZero ? 0 : 1 / ex, ry = yZero ? 0 : 1 / ey;
-  if (yZero) {
-    add(S.sum1byy, M);
-    add(S.sum1byyq, M * M);
-    add(S.sumxbyy, ex * M);
-    add(S.sum1byxy, xZero ? M : M * rx);
-    marks.Include(cfeYEQ0);
-  } else {
-    add(S.sum1byy, ry);
-    add(S.sum1byyq, ry * ry);
-    add(S.sumxbyy, ex * ry);
-    add(S.sum1byxy, xZero ? M * ry : rx * ry);
-  }
-  if (xZero) {
-    add(S.sum1byx, M);
-    add(S.sum1byxq, M * M);
-    add(S.sumybyx, ey * M);
-    marks.Include(cfeXEQ0);
-  } else {
-    add(S.sum1byx, rx);
-    add(S.sum1byxq, rx * rx);
-    add(S.sumybyx, ey * rx);
-  }
-  const E lny = y > 0 ? std::log(y) : 0;
+  add(S.sumxy, a * b);
+  add(S.sumx2y, aa * b);
+  add(S.sumxy2, a * bb);
+  add(S.sumx3, aa * a);
+  add(S.sumy3, bb * b);
+  add(S.sumx4, aa * aa);
+  add(S.sumy4, bb * bb);
+  const E p = v.rx - S.O.rx, q = v.ry - S.O.ry;
+  add(S.sum1byy, q);
+  add(S.sum1byyq, q * q);
+  add(S.sumxbyy, a * q);
+  add(S.sum1byxy, p * q);
+  add(S.sum1byx, p);
+  add(S.sum1byxq, p * p);
+  add(S.sumybyx, b * p);
+  const E l = v.lnx - S.O.lnx, m = v.lny - S.O.lny;
   if (x > 0) {
-    const E lnx = std::log(x);
-    add(S.sumlnx, lnx);
-    add(S.sumlnxq, lnx * lnx);
-    add(S.sumylnx, ey * lnx);
-    add(S.sumxlnx, ex * lnx);
-    if (y != 0) add(S.sumlnxbyy, lnx / ey);
-    else marks.Include(cfeYEQ0);
-    if (y > 0) add(S.sumlnxlny, lnx * lny);
-  } else {
-    marks.Include(cfeXLE0);
+    add(S.sumlnx, l);
+    add(S.sumlnxq, l * l);
+    add(S.sumylnx, b * l);
+    add(S.sumxlnx, a * l);
+    if (y != 0) add(S.sumlnxbyy, l * q);
+    if (y > 0) add(S.sumlnxlny, l * m);
   }
   if (y > 0) {
-    add(S.sumlny, lny);
-    add(S.sumlnyq, lny * lny);
-    add(S.sumxlny, ex * lny);
-    add(S.sumxqlny, xx * lny);
-  } else {
-    marks.Include(cfeYLE0);
+    add(S.sumlny, m);
+    add(S.sumlnyq, m * m);
+    add(S.sumxlny, a * m);
+    add(S.sumxqlny, aa * m);
   }
-  return marks;
+  return GuardsOf(x, y);
+}
+
+void TCurveFit::RecentreIfFar() {
+  if (FNumData == 0) {
+    S = TSums{};
+    return;
+  }
+  const E n = FNumData;
+  TValues mean = S.O;
+  bool far = false;
+  // a value whose sums no result reads (ErrIndic marks them incomplete) does not count
+  const auto check = [&](Extended& origin, Extended sum, Extended sumq, bool read) {
+    const E offset = sum / n, variance = (sumq - sum * offset) / n;
+    origin += offset;
+    far = far || (read && offset * offset > 64 * std::fabs(variance));
+  };
+  const Set<TCurveFitError> e = FErrIndic;
+  check(mean.x, S.sumx, S.sumxq, true);
+  check(mean.y, S.sumy, S.sumyq, true);
+  check(mean.rx, S.sum1byx, S.sum1byxq, !e.Contains(cfeXEQ0));
+  check(mean.ry, S.sum1byy, S.sum1byyq, !e.Contains(cfeYEQ0));
+  check(mean.lnx, S.sumlnx, S.sumlnxq, !e.Contains(cfeXLE0));
+  check(mean.lny, S.sumlny, S.sumlnyq, !e.Contains(cfeYLE0));
+  if (!far) return;
+  S = TSums{};
+  S.O = mean;
+  KeepFinite(S.O);
+  S.HasOrigin = true;
+  const double *x = Column(1), *y = Column(2);
+  for (int i = 0; i < FNumData; ++i) AddTerms<+1>(x[i], y[i]);
 }
 
 // [SECTION] statistics from the sums
 
-double TCurveFit::GetMeanX() const { return FNumData > 0 ? static_cast<double>(S.sumx / FNumData) : 0.0; }
-double TCurveFit::GetMeanY() const { return FNumData > 0 ? static_cast<double>(S.sumy / FNumData) : 0.0; }
-double TCurveFit::GetMeanDiff() const { return FNumData > 0 ? static_cast<double>(S.sumDiff / FNumData) : 0.0; }
+double TCurveFit::GetMeanX() const { return FNumData > 0 ? static_cast<double>(S.O.x + S.sumx / FNumData) : 0.0; }
+double TCurveFit::GetMeanY() const { return FNumData > 0 ? static_cast<double>(S.O.y + S.sumy / FNumData) : 0.0; }
+double TCurveFit::GetMeanDiff() const {
+  return FNumData > 0 ? static_cast<double>((S.O.x - S.O.y) + S.sumDiff / FNumData) : 0.0;
+}
 
 double TCurveFit::StdDevOf(Extended sum, Extended sumq) const {
   if (FNumData < 3) return 0.0;
@@ -256,22 +313,29 @@ void TCurveFit::CalcCircleFit(double& r, double& dx, double& dy) const {
   if (D == 0) throw EQeltaMath2Error(u"CalcCircleFit: radius is infinite");
   const E q = S.sumxq + S.sumyq;
   const E A = q * S.sumy - (S.sumx2y + S.sumy3) * n, B = q * S.sumx - (S.sumxy2 + S.sumx3) * n;
-  const E cx = (s * A + b * B) / 2 / D, cy = (s * B + c * A) / 2 / D;
-  dx = static_cast<double>(cx);
-  dy = static_cast<double>(cy);
+  const E cx = (s * A + b * B) / 2 / D, cy = (s * B + c * A) / 2 / D;  // about O
+  dx = static_cast<double>(S.O.x + cx);
+  dy = static_cast<double>(S.O.y + cy);
   r = static_cast<double>(std::sqrt(((cx * cx + cy * cy) * n + q - 2 * (S.sumx * cx + S.sumy * cy)) / n));
+}
+
+Extended TCurveFit::SquaresAbout(Extended sum, Extended sumq, Extended at) const {
+  const E n = FNumData, offset = sum / n - at;
+  return (sumq - sum * sum / n) + n * offset * offset;
 }
 
 void TCurveFit::CalcAnovaReg(int NumVars, bool IncludeConst, int& dfreg, int& dfres, int& dftotal, double& SSE,
                              double& SSR, double& SST, double& MSE, double& MSR, double& F) const {
-  const E n = FNumData;
   dfreg = NumVars;
   dftotal = IncludeConst ? FNumData - 1 : FNumData;
   dfres = dftotal - dfreg;
-  const E m = IncludeConst && FNumData > 0 ? S.sumx / n : 0;
-  SSE = static_cast<double>(S.SumDiffq);
-  SSR = static_cast<double>(n * m * m + S.sumyq - 2 * m * S.sumy);
-  SST = static_cast<double>(n * m * m + S.sumxq - 2 * m * S.sumx);
+  SSE = SSR = SST = 0;
+  if (FNumData > 0) {
+    const E m = IncludeConst ? S.sumx / FNumData : -S.O.x;  // the centre, about O.x
+    SSE = static_cast<double>(SquaresAbout(S.sumDiff, S.SumDiffq, S.O.y - S.O.x));
+    SSR = static_cast<double>(SquaresAbout(S.sumy, S.sumyq, m + (S.O.x - S.O.y)));
+    SST = static_cast<double>(SquaresAbout(S.sumx, S.sumxq, m));
+  }
   MSE = dfres != 0 ? SSE / dfres : 0.0;
   MSR = dfreg != 0 ? SSR / dfreg : 0.0;
   F = MSR == 0 ? 0.0 : MSE != 0 ? MSR / MSE : 1e10;

@@ -9,9 +9,14 @@
 // transformed space (u, v), e.g. u = ln x, v = 1/y: v = k u + d, FitQual = r^2 there; the Gauss fit
 // takes ln y as a parabola in x (peak where its leading coefficient is negative), the Hoerl fit
 // ln y = ln a + x ln b + c ln x with two regressors, centred inside the normal equations.
-// Deliberate deviation, a mended fault: the polynomial fits wrote Order + 1 coefficients into the
-// caller's array unchecked; the vector forms size it, the fixed-array forms refuse a short one.
+// Deliberate deviations, mended faults: the polynomial fits wrote Order + 1 coefficients into the
+// caller's array unchecked; the vector forms size it, the fixed-array forms refuse a short one. The
+// sums of the transformed fits run about an origin (see Qelta_math2_curvefit.cpp): each fit is
+// solved about it and moved back (d = d' + v0 - k u0, the Gauss centre by x0, its amplitude and the
+// Hoerl constant by the origin of ln y), so FitQual no longer came out above 1 for x near 1e7; a
+// share of the sum of squares is at most 1 (rounding could pass it by an ulp).
 
+#include <algorithm>
 #include <cmath>
 
 #include "Qelta_linalg_internal.h"
@@ -56,7 +61,7 @@ TParabola SolveParabola(E n, E su, E suu, E suuu, E suuuu, E sv, E suv, E suuv) 
 /// explains (explained = sum of the coefficients times their sums with v); 1 when v is constant.
 double FitQuality(E n, E sv, E svv, E explained) {
   const E total = svv - sv * sv / n;
-  return total != 0 ? static_cast<double>((explained - sv * sv / n) / total) : 1.0;
+  return total != 0 ? std::min(1.0, static_cast<double>((explained - sv * sv / n) / total)) : 1.0;
 }
 
 /// Sums of the stored points centred at the means of their columns.
@@ -213,50 +218,53 @@ bool TCurveFit::CalcCenteredPolyFit(uint8_t Order, std::span<double> Params, dou
 // [SECTION] transformed fits from the sums
 
 bool TCurveFit::TransformedLine(const char16_t* routine, Set<TCurveFitError> needs, Extended su, Extended sv,
-                                Extended suu, Extended svv, Extended suv, double& k, double& d,
-                                double& FitQual) const {
+                                Extended suu, Extended svv, Extended suv, Extended u0, Extended v0, double& k,
+                                double& d, double& FitQual) const {
   k = d = FitQual = 0;
   RequirePoints(routine, 2, needs);
   const E n = FNumData;
   const TLine line = SolveLine(n, su, sv, suu, suv);
   if (!line.Solvable) return false;
   k = static_cast<double>(line.k);
-  d = static_cast<double>(line.d);
+  d = static_cast<double>(line.d + v0 - line.k * u0);
   FitQual = FitQuality(n, sv, svv, sv * line.d + line.k * suv);
   return true;
 }
 
 void TCurveFit::CalcReciLinFit(double& k, double& d, double& FitQual) const {
-  TransformedLine(u"CalcReciLinFit", {cfeYEQ0}, S.sumx, S.sum1byy, S.sumxq, S.sum1byyq, S.sumxbyy, k, d, FitQual);
+  TransformedLine(u"CalcReciLinFit", {cfeYEQ0}, S.sumx, S.sum1byy, S.sumxq, S.sum1byyq, S.sumxbyy, S.O.x, S.O.ry, k,
+                  d, FitQual);
 }
 
 void TCurveFit::CalcHyperbolFit(double& k, double& d, double& FitQual) const {
-  TransformedLine(u"CalcHyperbolFit", {cfeXEQ0}, S.sum1byx, S.sumy, S.sum1byxq, S.sumyq, S.sumybyx, k, d, FitQual);
+  TransformedLine(u"CalcHyperbolFit", {cfeXEQ0}, S.sum1byx, S.sumy, S.sum1byxq, S.sumyq, S.sumybyx, S.O.rx, S.O.y, k,
+                  d, FitQual);
 }
 
 void TCurveFit::CalcReciHyperbolFit(double& k, double& d, double& FitQual) const {
   TransformedLine(u"CalcReciHyperbolFit", {cfeXEQ0, cfeYEQ0}, S.sum1byx, S.sum1byy, S.sum1byxq, S.sum1byyq,
-                  S.sum1byxy, k, d, FitQual);
+                  S.sum1byxy, S.O.rx, S.O.ry, k, d, FitQual);
 }
 
 void TCurveFit::CalcLogFit(double& k, double& d, double& FitQual) const {
-  TransformedLine(u"CalcLogFit", {cfeXLE0}, S.sumlnx, S.sumy, S.sumlnxq, S.sumyq, S.sumylnx, k, d, FitQual);
+  TransformedLine(u"CalcLogFit", {cfeXLE0}, S.sumlnx, S.sumy, S.sumlnxq, S.sumyq, S.sumylnx, S.O.lnx, S.O.y, k, d,
+                  FitQual);
 }
 
 void TCurveFit::CalcReciLogFit(double& k, double& d, double& FitQual) const {
-  TransformedLine(u"CalcReciLogFit", {cfeXLE0, cfeYEQ0}, S.sumlnx, S.sum1byy, S.sumlnxq, S.sum1byyq, S.sumlnxbyy, k,
-                  d, FitQual);
+  TransformedLine(u"CalcReciLogFit", {cfeXLE0, cfeYEQ0}, S.sumlnx, S.sum1byy, S.sumlnxq, S.sum1byyq, S.sumlnxbyy,
+                  S.O.lnx, S.O.ry, k, d, FitQual);
 }
 
 void TCurveFit::CalcPowerFit(double& k, double& d, double& FitQual) const {
-  if (TransformedLine(u"CalcPowerFit", {cfeXLE0, cfeYLE0}, S.sumlnx, S.sumlny, S.sumlnxq, S.sumlnyq, S.sumlnxlny, k,
-                      d, FitQual))
+  if (TransformedLine(u"CalcPowerFit", {cfeXLE0, cfeYLE0}, S.sumlnx, S.sumlny, S.sumlnxq, S.sumlnyq, S.sumlnxlny,
+                      S.O.lnx, S.O.lny, k, d, FitQual))
     d = std::exp(d);
 }
 
 void TCurveFit::CalcExponentialFit(double& k, double& d, double& FitQual) const {
-  if (TransformedLine(u"CalcExponentialFit", {cfeYLE0}, S.sumx, S.sumlny, S.sumxq, S.sumlnyq, S.sumxlny, k, d,
-                      FitQual))
+  if (TransformedLine(u"CalcExponentialFit", {cfeYLE0}, S.sumx, S.sumlny, S.sumxq, S.sumlnyq, S.sumxlny, S.O.x,
+                      S.O.lny, k, d, FitQual))
     d = std::exp(d);
 }
 
@@ -266,9 +274,9 @@ void TCurveFit::CalcGaussFit(double& Amplitude, double& Centre, double& Width, d
   const E n = FNumData;
   const TParabola p = SolveParabola(n, S.sumx, S.sumxq, S.sumx3, S.sumx4, S.sumlny, S.sumxlny, S.sumxqlny);
   if (!(p.a2 < 0)) return;
-  Centre = static_cast<double>(-p.a1 / (2 * p.a2));
+  Centre = static_cast<double>(S.O.x - p.a1 / (2 * p.a2));
   Width = static_cast<double>(std::sqrt(-1 / (2 * p.a2)));
-  Amplitude = static_cast<double>(std::exp(p.a0 - p.a1 * p.a1 / (4 * p.a2)));
+  Amplitude = static_cast<double>(std::exp(S.O.lny + p.a0 - p.a1 * p.a1 / (4 * p.a2)));
   FitQual = FitQuality(n, S.sumlny, S.sumlnyq, S.sumlny * p.a0 + p.a1 * S.sumxlny + p.a2 * S.sumxqlny);
 }
 
@@ -283,8 +291,8 @@ void TCurveFit::CalcHoerlFit(double& a, double& b, double& c, double& FitQual) c
   const E det = cxx * cll - cxl * cxl;
   if (det == 0) return;
   const E c1 = (cxv * cll - clv * cxl) / det, c2 = (cxx * clv - cxl * cxv) / det;
-  const E c0 = (S.sumlny - c1 * S.sumx - c2 * S.sumlnx) / n;
-  a = static_cast<double>(std::exp(c0));
+  const E c0 = (S.sumlny - c1 * S.sumx - c2 * S.sumlnx) / n;  // about the origin
+  a = static_cast<double>(std::exp(c0 + S.O.lny - c1 * S.O.x - c2 * S.O.lnx));
   b = static_cast<double>(std::exp(c1));
   c = static_cast<double>(c2);
   FitQual = FitQuality(n, S.sumlny, S.sumlnyq, c0 * S.sumlny + c1 * S.sumxlny + c2 * S.sumlnxlny);

@@ -15,7 +15,10 @@
 // decomposition fails (a matrix of subnormal cells has an inverse near 1e313, which came back as
 // True with infinite cells). A matrix with cells beyond 2^900 is inverted scaled down by a power of
 // two and the result scaled back: its default threshold overflowed to +Inf (every value cut) and
-// its singular values could themselves lie beyond the doubles.
+// its singular values could themselves lie beyond the doubles. The correlation rule's sums are
+// taken about the first pair (TCorrelationSums): about 0 they cancelled for areas of nearly one
+// colour (five pixels off in 90000 moved the lightness correlation in its eighth digit); r is held
+// to -1..1, which rounding could pass by an ulp.
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +38,8 @@ double num_detail::CorrelationOfSums(Extended n, Extended sumx, Extended sumy, E
   const double sxx = static_cast<double>(sumxq - sumx * sumx / n);
   const double syy = static_cast<double>(sumyq - sumy * sumy / n);
   if (sxx == 0.0 || syy == 0.0) return 0.0;
-  return static_cast<double>((sumxy - sumx * sumy / n) / std::sqrt(std::fabs(static_cast<Extended>(sxx) * syy)));
+  const Extended r = (sumxy - sumx * sumy / n) / std::sqrt(std::fabs(static_cast<Extended>(sxx) * syy));
+  return static_cast<double>(std::clamp<Extended>(r, -1, 1));  // rounding may pass 1 by an ulp
 }
 
 // [SECTION] pseudo-inverse

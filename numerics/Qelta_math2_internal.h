@@ -2,6 +2,7 @@
 // Not part of the public interface: what the sources of Qelta_math2 share; exported for the maps'
 // calibration fits (the fitter's own line rule) and the tests.
 
+#include <cmath>
 #include <cstdint>
 #include <new>
 #include <stdexcept>
@@ -70,15 +71,24 @@ void WriteQuietly(V& v, Fn&& write) {
 
 /// Correlation coefficient from running sums over n pairs: 0 for n < 3; otherwise, when sumxq > 0
 /// and sumyq > 0, Sxx := sumxq - sumx^2 / n and Syy := sumyq - sumy^2 / n (each rounded to double)
-/// and, when neither is 0, r = (sumxy - sumx sumy / n) / sqrt(|Sxx Syy|); else 0. The curve
-/// fitter's CalcStatistics and CalcImgCorrelation answer by this rule.
+/// and, when neither is 0, r = (sumxy - sumx sumy / n) / sqrt(|Sxx Syy|), held to -1..1; else 0.
+/// The sums may be taken about any origin (x0, y0): r does not depend on it. The curve fitter's
+/// CalcStatistics and CalcImgCorrelation answer by this rule.
 double CorrelationOfSums(Extended n, Extended sumx, Extended sumy, Extended sumxq, Extended sumyq, Extended sumxy);
 
-/// The five running sums of the rule, kept in extended precision.
+/// The five running sums of the rule, kept in extended precision about the first pair entered (so
+/// that pairs far from 0 do not cancel).
 struct TCorrelationSums {
   Extended n = 0, sumx = 0, sumy = 0, sumxq = 0, sumyq = 0, sumxy = 0;
+  Extended x0 = 0, y0 = 0;  ///< the origin: the first pair entered
   /// Enters the pair (x, y) `count` times.
   void Add(Extended x, Extended y, Extended count = 1) {
+    if (n == 0) {
+      x0 = std::isfinite(x) ? x : 0;
+      y0 = std::isfinite(y) ? y : 0;
+    }
+    x -= x0;
+    y -= y0;
     n += count;
     sumx += count * x;
     sumy += count * y;

@@ -710,6 +710,30 @@ TEST(CalcImgCorrelation, HugeAreaIsBoundedByTheBitmaps) {
   EXPECT_DOUBLE_EQ(CalcImgCorrelation(img.get(), img.get(), area, area, icmRed), expect.R());
 }
 
+// The sums about 0 cancelled over an area of nearly one colour: five pixels off in 90000 gave
+// correlations off from the eighth digit on (lightness) instead of the sixteenth.
+TEST(CalcImgCorrelation, NearlyUniformAreasKeepTheirDigits) {
+  uint32_t seed = 7;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, int((seed >> 16) & 0xFF); };
+  std::vector<std::pair<int, int>> marks;
+  for (int k = 0; k < 5; ++k) marks.emplace_back(next() * 300 / 256, next() * 300 / 256);
+  const auto marked = [&](auto colour) {
+    return MakeBitmap(300, 300, [&](int x, int y) {
+      for (const auto& [mx, my] : marks)
+        if (mx == x && my == y) return colour(x, y);
+      return RGB(251, 241, 231);
+    });
+  };
+  const auto a = marked([](int x, int y) { return RGB(uint8_t(250 - x % 7), 240, uint8_t(230 + y % 5)); });
+  const auto b = marked([](int x, int y) { return RGB(uint8_t(240 - y % 3), 244, uint8_t(228 + x % 5)); });
+  const TRect area = Rect(0, 0, 299, 299);
+  for (int mode = icmRed; mode <= icmGrayValues; ++mode) {
+    const auto m = static_cast<TImgCompareMode>(mode);
+    EXPECT_NEAR(CalcImgCorrelation(a.get(), b.get(), area, area, m), NaiveCorrelation(*a, *b, area, area, m), 1e-14)
+        << mode;
+  }
+}
+
 // Regression (left open before): areas of different heights are refused like different widths.
 TEST(CalcImgCorrelation, AreasOfDifferentSizeRaise) {
   const TBitmap img(4, 4);

@@ -56,6 +56,9 @@
 // reflections spread the rounding of the large columns over the small ones; CalcPolyFit on readings
 // at 1000..1001 missed the exact fitted values by up to 1e-7 relative at 10^6 points. Now it stays
 // near the rounding of its double coefficients (about 1e-10), below the whole-design Golub-Reinsch.
+// Deliberate deviation, a mended fault: the one-sided Jacobi counts a column below m epsilon times
+// the norm of R as zero. With more columns than the rank of R, rounding kept one from 0 and the
+// rotations turned it for ever: CalcPolyFit of order 2 on 100 points at x = 0 and 1 answered False.
 
 #include <cmath>
 #include <limits>
@@ -634,8 +637,8 @@ void Turn(int n, E* x, E* y, E c, E s) {
 }
 
 /// The rotation of columns p and q of a (m rows; v n rows alike) that makes them orthogonal; false
-/// when they are orthogonal within tol already.
-bool JacobiRotation(int m, int n, E* a, E* v, int p, int q, E tol) {
+/// when they are orthogonal within tol already or one has a sum of squares up to `tiny`.
+bool JacobiRotation(int m, int n, E* a, E* v, int p, int q, E tol, E tiny) {
   E* ap = a + static_cast<int64_t>(p) * m;
   E* aq = a + static_cast<int64_t>(q) * m;
   E alpha = 0, beta = 0, gamma = 0;
@@ -644,7 +647,7 @@ bool JacobiRotation(int m, int n, E* a, E* v, int p, int q, E tol) {
     beta += aq[i] * aq[i];
     gamma += ap[i] * aq[i];
   }
-  if (!(std::fabs(gamma) > tol * std::sqrt(alpha * beta))) return false;
+  if (alpha <= tiny || beta <= tiny || !(gamma * gamma > tol * tol * (alpha * beta))) return false;
   const E zeta = (beta - alpha) / (2 * gamma), t = SignOf(1, zeta) / (std::fabs(zeta) + std::sqrt(1 + zeta * zeta));
   const E c = 1 / std::sqrt(1 + t * t);
   Turn(m, ap, aq, c, c * t);
@@ -656,13 +659,19 @@ bool JacobiRotation(int m, int n, E* a, E* v, int p, int q, E tol) {
 /// from the right until every pair of columns is orthogonal to extended precision; a becomes
 /// U diag(w) and v (n x n, the identity on entry) the product of the rotations. Its rounding errors
 /// stay relative to each column's size, which the row reflections of Golub-Reinsch do not keep on
-/// columns of very different size. False when 60 sweeps did not get there.
+/// columns of very different size. A column below tol times the norm of a counts as zero: more
+/// columns than the rank of a left one that only rounding kept from 0, and the rotations turned its
+/// direction for ever (the triangle of [x, x^2, 1] at x = 0 and 1 never converged). False when 60
+/// sweeps did not get there.
 bool JacobiSvd(int m, int n, E* a, E* v) {
   const E tol = std::numeric_limits<E>::epsilon() * m;
+  E norm2 = 0;  // the squared Frobenius norm, which the rotations keep
+  for (int64_t i = 0; i < static_cast<int64_t>(m) * n; ++i) norm2 += a[i] * a[i];
+  const E tiny = tol * tol * norm2;
   for (int sweep = 0; sweep < 60; ++sweep) {
     bool rotated = false;
     for (int p = 0; p < n; ++p)
-      for (int q = p + 1; q < n; ++q) rotated = JacobiRotation(m, n, a, v, p, q, tol) || rotated;
+      for (int q = p + 1; q < n; ++q) rotated = JacobiRotation(m, n, a, v, p, q, tol, tiny) || rotated;
     if (!rotated) return true;
   }
   return false;

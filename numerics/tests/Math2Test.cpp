@@ -310,6 +310,25 @@ TEST(SvdLeastSquares, AllZeroDesignIsSingular) {
   EXPECT_FALSE(SvdLeastSquares(nullptr, &b, &x, singular, nullptr));
 }
 
+// One-sided Jacobi on the triangle of a design with more columns than its rank rotated a column that
+// only rounding kept from 0 for ever: CalcPolyFit of order 2 on 100 or 3000 points at x = 0 and 1
+// answered False, and every design of fewer rows than columns would have. At two abscissae the
+// minimum-norm fit is P[0] = y(0) and P[k] = (y(1) - y(0)) / Order.
+TEST(SvdLeastSquares, DesignsOfLowRankConverge) {
+  for (int n : {4, 10, 100, 3000})
+    for (uint8_t order : {2, 3, 5}) {
+      TCurveFit f(nullptr);
+      for (int i = 0; i < n; ++i) f.EnterStatValue(i % 2, 1 + 2 * (i % 2));
+      std::vector<double> p;
+      double quality = 0;
+      bool singular = false;
+      ASSERT_TRUE(f.CalcPolyFit(order, p, quality, singular)) << n << " points, order " << int{order};
+      EXPECT_TRUE(singular);
+      EXPECT_NEAR(p[0], 1, 1e-13) << n << " points, order " << int{order};
+      for (int k = 1; k <= order; ++k) EXPECT_NEAR(p[static_cast<std::size_t>(k)], 2.0 / order, 1e-13) << n << " " << k;
+    }
+}
+
 TEST(SvdBackSubstitute, ZeroValuesContributeNothing) {
   TMatrix u(nullptr), v(nullptr);
   Load(u, {{1, 0}, {0, 1}});

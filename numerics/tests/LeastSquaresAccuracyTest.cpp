@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <string>
 #include <vector>
 
 #include "LeastSquaresRefs.h"
@@ -131,10 +130,11 @@ std::vector<double> ByPolyFit(const TRepeated& d, bool centred) {
 
 // Golub-Reinsch on a design of few rows ran its bulk work in double and mixed the sizes of the
 // columns through its row reflections: the digits of a polynomial fit depended on whether its rows
-// were entered once or repeated (CalcPolyFit 7.3 / 4.3 / 1.3 digits on 21 rows where the same rows
-// entered 4 times kept 10.8 / 8.1 / 5.1), and SvdLeastSquares kept 8.5 on the employment series where
-// dgelsd keeps 10.9. Every route, rows once, 4 and 8 times: within one digit of one another and no
-// more than half a digit below dgelsd on the same cells.
+// were entered once or repeated (CalcPolyFit 7.9 / 4.9 / 1.9 digits on 21 rows where the same rows
+// entered 4 times kept 11.1 / 8.1 / 5.1), MultiLinReg kept 8.5 on the employment series where dgelsd
+// keeps 10.9, and SvdLeastSquares 2.4 on the graded 9 x 5 (dgelsd 7.2). Every route keeps the same
+// digits, within one, with its rows entered once, 4 and 8 times, and no more than half a digit fewer
+// than dgelsd on the rows entered once.
 TEST(LeastSquaresAccuracy, ShortAndTallDesignsKeepTheSameDigits) {
   for (const TLeastSquaresRef& ref : LeastSquaresRefs) {
     struct TRoute {

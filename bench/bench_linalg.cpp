@@ -1,7 +1,8 @@
 // Linear algebra beside single-threaded OpenBLAS (its BLAS and LAPACK): Multiply against
 // cblas_dgemm (on each instruction level of the kernels), LUdecomposition against dgetrf, Invert against dgetrf + dgetri, SvdDecompose against
 // dgesvd('S', 'S') on a square and a tall matrix and against dgesdd('S') on the square one, CalcEigVec against dsyev('V'), and CalcDistMat
-// (pairs per second) against a plain loop over the pairs. Each benchmark times both sides per
+// (pairs per second) against a plain loop over the pairs, SvdLeastSquares on two short designs (21 x 6 powers of x,
+// 16 x 7 columns graded from 1 to 10^6) against dgelsd. Each benchmark times both sides per
 // iteration on the same data; the reported time is Qelta's (through the public API, results
 // written into TMatrix objects), the counters give the anchor's time and the ratio Qelta / anchor.
 // Copies of the inputs that both sides need (in-place routines) are made outside the timing.
@@ -10,6 +11,7 @@
 #include <cblas.h>
 
 #include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -26,6 +28,8 @@ void dgesvd_(const char* jobu, const char* jobvt, const int* m, const int* n, do
              double* u, const int* ldu, double* vt, const int* ldvt, double* work, const int* lwork, int* info);
 void dgesdd_(const char* jobz, const int* m, const int* n, double* a, const int* lda, double* s, double* u,
              const int* ldu, double* vt, const int* ldvt, double* work, const int* lwork, int* iwork, int* info);
+void dgelsd_(const int* m, const int* n, const int* nrhs, double* a, const int* lda, double* b, const int* ldb,
+             double* s, const double* rcond, int* rank, double* work, const int* lwork, int* iwork, int* info);
 void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda, double* w, double* work,
             const int* lwork, int* info);
 }
@@ -166,6 +170,50 @@ void BM_SvdDecompose(benchmark::State& state) {
       [&] { qelta::SvdDecompose(&ma, &v, &w); }, [&] { anchor(work.data()); });
 }
 
+// state.range(2): the design, 0 the powers 1, x, ..., x^(n-1) of x = 0..m-1, 1 random columns scaled
+// by 10^j (column j from 0). Each iteration solves 1000 copies (the solvers destroy their design),
+// made outside the timing; dgelsd with rcond 1e-14, the cutoff of SvdLeastSquares.
+void BM_SvdLeastSquares(benchmark::State& state) {
+  SingleThreaded();
+  const int m = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1)), nrhs = 1;
+  constexpr int copies = 1000;
+  std::vector<double> a = RandomBlock(m, n, 8), b = RandomBlock(m, 1, 9), s(n), query(1);
+  for (int c = 0; c < n; ++c)
+    for (int r = 0; r < m; ++r)
+      a[r + static_cast<size_t>(c) * m] =
+          state.range(2) == 0 ? std::pow(r, c) : a[r + static_cast<size_t>(c) * m] * std::pow(10.0, c);
+  const double rcond = 1e-14;
+  int rank = 0, info = 0, lwork = -1, iquery = 0;
+  dgelsd_(&m, &n, &nrhs, a.data(), &m, b.data(), &m, s.data(), &rcond, &rank, query.data(), &lwork, &iquery, &info);
+  lwork = static_cast<int>(query[0]);
+  std::vector<double> work(lwork);
+  std::vector<int> iwork(std::max(iquery, 1));
+  std::vector<std::vector<double>> as(copies), bs(copies);
+  std::vector<std::unique_ptr<qelta::TMatrix>> designs;
+  qelta::TVector rhs(nullptr), x(nullptr);
+  rhs.Resize(m);
+  x.Resize(n);
+  for (int r = 1; r <= m; ++r) rhs.SetVal(r, b[r - 1]);
+  for (int i = 0; i < copies; ++i) designs.push_back(std::make_unique<qelta::TMatrix>(nullptr));
+  bool singular = false;
+  RunSideBySide(
+      state,
+      [&] {
+        for (int i = 0; i < copies; ++i) {
+          Fill(*designs[i], a, m, n);
+          as[i] = a, bs[i] = b;
+        }
+      },
+      [&] {
+        for (int i = 0; i < copies; ++i) qelta::SvdLeastSquares(designs[i].get(), &rhs, &x, singular, nullptr);
+      },
+      [&] {
+        for (int i = 0; i < copies; ++i)
+          dgelsd_(&m, &n, &nrhs, as[i].data(), &m, bs[i].data(), &m, s.data(), &rcond, &rank, work.data(), &lwork,
+                  iwork.data(), &info);
+      });
+}
+
 void BM_CalcEigVec300(benchmark::State& state) {
   SingleThreaded();
   constexpr int n = 300, lwork = 64 * n;
@@ -216,5 +264,6 @@ BENCHMARK(BM_Multiply1000)->Arg(2)->Arg(1)->Arg(0)->UseManualTime()->Iterations(
 BENCHMARK(BM_LUdecomposition500)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Invert500)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SvdDecompose)->Args({500, 500, 0})->Args({2000, 200, 0})->Args({500, 500, 1})->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SvdLeastSquares)->Args({21, 6, 0})->Args({16, 7, 1})->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalcEigVec300)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalcDistMat5000x20)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);

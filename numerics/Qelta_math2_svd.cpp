@@ -44,19 +44,32 @@
 // summed in extended: in double, over long columns of nearly parallel values, they cost the small
 // singular values digits that grew with the rows (about 1e-9 relative at 10^6 rows of [x, x^2, 1]
 // with x in 1000..1001, where the whole-matrix reduction keeps some 1e-11).
-// The least-squares solver of the curve fitter goes further: it reduces the design a block of rows
-// at a time, so neither the design nor U is ever held whole. A wide design (more than 16 columns)
-// goes as above, the triangle R2 grown block by block and U^T b taken from the reduced factors. A
-// narrow one, every polynomial fit of ordinary order, keeps its triangle R (all rows) and Q^T b in
-// extended cells, with the rows of a block in double (TNarrowQR), and decomposes R by one-sided
-// Jacobi in extended (Hestenes; J. Demmel and K. Veselic, Jacobi's method is more accurate than QR,
-// SIAM J. Matrix Anal. Appl. 13 (1992) 1204-1245), whose errors stay relative to each column's size.
-// Why: rounded to double between blocks (and in [A1; R2]), the triangle of a nearly collinear design
-// lost the digits of the large cancelling products behind its fit, and Golub-Reinsch's row
-// reflections spread the rounding of the large columns over the small ones; CalcPolyFit on readings
-// at 1000..1001 missed the exact fitted values by up to 1e-7 relative at 10^6 points. Now it stays
-// near the rounding of its double coefficients (about 1e-10), below the whole-design Golub-Reinsch.
+// Deliberate deviation, a mended fault: least squares on a design of up to 16 columns, whatever
+// its rows (SvdLeastSquares, so MultiLinReg and both ridge regressions, and the polynomial fits
+// through SvdSolveByRows), does not decompose the design by Golub-Reinsch. Its rows go a block at a
+// time through a Householder QR that keeps the triangle R and Q^T b in extended cells, the rows of a
+// block in double (TNarrowQR), and R is decomposed by one-sided Jacobi in extended (Hestenes;
+// J. Demmel and K. Veselic, Jacobi's method is more accurate than QR, SIAM J. Matrix Anal. Appl. 13
+// (1992) 1204-1245), whose errors stay relative to each column's size. SvdLeastSquares writes
+// U = Q [U'; 0] over A, the columns of small values orthonormalised and those of values set to 0
+// completed; the rule of 1e-14, Singular, ProcStat's 4n steps, SD and the False for a result that
+// is not finite stay.
+// Why: with its bulk work in double, Golub-Reinsch's row reflections spread the rounding of the
+// large columns over the small ones, and rounded to double between blocks (or in [A1; R2]) the
+// triangle of a nearly collinear design lost the large cancelling products behind its fit. Only tall
+// designs took this path before, so the same problem answered up to 4 digits apart as its rows were
+// entered once or repeated: CalcPolyFit of order 5 at x = 0..20 kept 1.9 digits where the same rows
+// entered 4 times kept 5.1 and LAPACK's dgelsd keeps 4.4; MultiLinReg kept 8.5 on a 16 x 7 design of
+// economic series (dgelsd 10.9) and SvdLeastSquares 2.4 on columns graded from 1 to 10^9 (dgelsd
+// 7.2). Now all keep 5.0, 12.7 and 11.0 there (CalcPolyFit on readings at 1000..1001 stays near the
+// rounding of its coefficients, about 1e-10, at 10^6 points). Wider designs keep Golub-Reinsch, a
+// tall one through [A1; R2] grown a block of rows at a time; SvdDecompose, SvdBackSubstitute and the
+// pseudo-inverse stay on Golub-Reinsch and keep its speed.
+// Deliberate deviation, a mended fault: the one-sided Jacobi counts a column below m epsilon times
+// the norm of R as zero. With more columns than the rank of R, rounding kept one from 0 and the
+// rotations turned it for ever: CalcPolyFit of order 2 on 100 points at x = 0 and 1 answered False.
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -73,6 +86,9 @@ using E = Extended;
 
 /// |a| with the sign of b (+ for b >= 0).
 E SignOf(E a, E b) { return b >= 0 ? std::fabs(a) : -std::fabs(a); }
+
+/// x 2^e; the library call only where e is not 0 (it is most of the time, and costs).
+E Times2To(E x, int e) { return e == 0 ? x : std::ldexp(x, e); }
 
 /// A Householder vector whose scale is below this stays normalised: multiplied back by its scale,
 /// its cells would lose their bits to underflow (DBL_MIN / DBL_EPSILON).
@@ -570,7 +586,7 @@ struct TTallReduction {
   }
 };
 
-// [SECTION] narrow tall least squares
+// [SECTION] narrow least squares
 
 constexpr int kRowBlock = 1024;      ///< rows of a design the least-squares solver holds at a time
 constexpr int kNarrowColumns = 16;  ///< widest design whose triangle it keeps in extended cells
@@ -581,18 +597,49 @@ constexpr int kNarrowColumns = 16;  ///< widest design whose triangle it keeps i
 /// row j there); its norm and dot products are summed in extended, and only the block's cells are
 /// rounded to double. R itself is never rounded: rounded between blocks, the large cancelling
 /// products of nearly collinear columns took digits of every later row's fit with them.
+/// R starts as zero, so Q is that of the design below n rows of zeros. With keepQ each reflection
+/// is kept in double, as I + tau v v^T with v = [1; the block's column / u0], for ApplyQ.
 class TNarrowQR {
  public:
-  explicit TNarrowQR(int n) : FN(n), FRz(static_cast<std::size_t>(n) * (n + 1), 0) {}
+  explicit TNarrowQR(int n, bool keepQ = false) : FN(n), FKeepQ(keepQ), FRz(static_cast<std::size_t>(n) * (n + 1), 0) {}
   /// Folds in a block of rows: n + 1 columns (the design's, then b) with leading dimension ld,
   /// destroyed.
   void Add(int rows, double* block, int64_t ld) {
+    if (FKeepQ)
+      FQ.push_back({rows, std::vector<double>(static_cast<std::size_t>(rows) * FN),
+                    std::vector<double>(static_cast<std::size_t>(FN))});
     for (int j = 0; j < FN; ++j) Reflect(j, rows, block, ld);
   }
   /// Cell (i, j) of [R z], z its column n.
   E At(int i, int j) const { return FRz[static_cast<std::size_t>(i + j * FN)]; }
+  /// Y := Q Y in double (with keepQ) for cols columns of the zero rows and the blocks' rows in turn:
+  /// top (n cells each, leading dimension ldt) and bottom (the blocks' rows in the order they came,
+  /// leading dimension ldb).
+  void ApplyQ(int cols, double* top, int64_t ldt, double* bottom, int64_t ldb) const {
+    int64_t r0 = 0;
+    for (const TKept& b : FQ) r0 += b.Rows;
+    for (auto b = FQ.rbegin(); b != FQ.rend(); ++b) {
+      r0 -= b->Rows;
+      for (int j = FN - 1; j >= 0; --j) {
+        const double tau = b->Tau[static_cast<std::size_t>(j)];
+        const double* v = b->V.data() + static_cast<int64_t>(j) * b->Rows;
+        for (int c = 0; tau != 0 && c < cols; ++c) {
+          double* y = bottom + r0 + c * ldb;
+          const double f = tau * (top[j + c * ldt] + Dot(b->Rows, v, y));
+          top[j + c * ldt] += f;
+          Axpy(b->Rows, f, v, y);
+        }
+      }
+    }
+  }
 
  private:
+  /// The reflections of a block: column j of V (Rows cells) and Tau[j] (0 for none).
+  struct TKept {
+    int Rows;
+    std::vector<double> V, Tau;
+  };
+
   E& Cell(int i, int j) { return FRz[static_cast<std::size_t>(i + j * FN)]; }
 
   void Reflect(int j, int rows, double* block, int64_t ld) {
@@ -601,11 +648,18 @@ class TNarrowQR {
     if (s == 0) return;  // column j of the block is zero already
     const E alpha = Cell(j, j), beta = -SignOf(std::sqrt(alpha * alpha + s), alpha), u0 = alpha - beta;
     const int e = ScaleUp(rows, cj, s);
+    if (FKeepQ) {
+      TKept& kept = FQ.back();
+      kept.Tau[static_cast<std::size_t>(j)] = static_cast<double>(u0 / beta);
+      for (int i = 0; i < rows; ++i)
+        kept.V[static_cast<std::size_t>(i + static_cast<int64_t>(j) * rows)] =
+            static_cast<double>(Times2To(cj[i] / u0, -e));
+    }
     for (int k = j + 1; k <= FN; ++k) {  // y := (I - u u^T / (beta (beta - alpha))) y, u = [u0; cj]
       double* ck = block + k * ld;
-      const E q = (u0 * Cell(j, k) + std::ldexp(DotExtended(rows, cj, ck), -e)) / (beta * u0);
+      const E q = (u0 * Cell(j, k) + Times2To(DotExtended(rows, cj, ck), -e)) / (beta * u0);
       Cell(j, k) += q * u0;
-      Axpy(rows, static_cast<double>(std::ldexp(q, -e)), cj, ck);
+      Axpy(rows, static_cast<double>(Times2To(q, -e)), cj, ck);
     }
     Cell(j, j) = beta;
   }
@@ -621,7 +675,9 @@ class TNarrowQR {
   }
 
   const int FN;
+  const bool FKeepQ;
   std::vector<E> FRz;
+  std::vector<TKept> FQ;
 };
 
 /// x, y := c x - s y, s x + c y.
@@ -634,8 +690,8 @@ void Turn(int n, E* x, E* y, E c, E s) {
 }
 
 /// The rotation of columns p and q of a (m rows; v n rows alike) that makes them orthogonal; false
-/// when they are orthogonal within tol already.
-bool JacobiRotation(int m, int n, E* a, E* v, int p, int q, E tol) {
+/// when they are orthogonal within tol already or one has a sum of squares up to `tiny`.
+bool JacobiRotation(int m, int n, E* a, E* v, int p, int q, E tol, E tiny) {
   E* ap = a + static_cast<int64_t>(p) * m;
   E* aq = a + static_cast<int64_t>(q) * m;
   E alpha = 0, beta = 0, gamma = 0;
@@ -644,7 +700,7 @@ bool JacobiRotation(int m, int n, E* a, E* v, int p, int q, E tol) {
     beta += aq[i] * aq[i];
     gamma += ap[i] * aq[i];
   }
-  if (!(std::fabs(gamma) > tol * std::sqrt(alpha * beta))) return false;
+  if (alpha <= tiny || beta <= tiny || !(gamma * gamma > tol * tol * (alpha * beta))) return false;
   const E zeta = (beta - alpha) / (2 * gamma), t = SignOf(1, zeta) / (std::fabs(zeta) + std::sqrt(1 + zeta * zeta));
   const E c = 1 / std::sqrt(1 + t * t);
   Turn(m, ap, aq, c, c * t);
@@ -656,13 +712,19 @@ bool JacobiRotation(int m, int n, E* a, E* v, int p, int q, E tol) {
 /// from the right until every pair of columns is orthogonal to extended precision; a becomes
 /// U diag(w) and v (n x n, the identity on entry) the product of the rotations. Its rounding errors
 /// stay relative to each column's size, which the row reflections of Golub-Reinsch do not keep on
-/// columns of very different size. False when 60 sweeps did not get there.
+/// columns of very different size. A column below tol times the norm of a counts as zero: more
+/// columns than the rank of a left one that only rounding kept from 0, and the rotations turned its
+/// direction for ever (the triangle of [x, x^2, 1] at x = 0 and 1 never converged). False when 60
+/// sweeps did not get there.
 bool JacobiSvd(int m, int n, E* a, E* v) {
   const E tol = std::numeric_limits<E>::epsilon() * m;
+  E norm2 = 0;  // the squared Frobenius norm, which the rotations keep
+  for (int64_t i = 0; i < static_cast<int64_t>(m) * n; ++i) norm2 += a[i] * a[i];
+  const E tiny = tol * tol * norm2;
   for (int sweep = 0; sweep < 60; ++sweep) {
     bool rotated = false;
     for (int p = 0; p < n; ++p)
-      for (int q = p + 1; q < n; ++q) rotated = JacobiRotation(m, n, a, v, p, q, tol) || rotated;
+      for (int q = p + 1; q < n; ++q) rotated = JacobiRotation(m, n, a, v, p, q, tol, tiny) || rotated;
     if (!rotated) return true;
   }
   return false;
@@ -801,49 +863,6 @@ bool ZeroNegligible(std::vector<double>& w) {
   return singular;
 }
 
-/// SvdSolve's rule and solver on the triangle of qr (n columns), its singular value decomposition
-/// by JacobiSvd in extended; the same ProcStat steps as Golub-Reinsch (4n). False for a non-finite
-/// cell or without convergence.
-bool SolveNarrow(int n, const num_detail::TNarrowQR& qr, double* x, double* sd, bool& singular) {
-  std::vector<Extended> u(static_cast<std::size_t>(n) * n, 0), v(u.size(), 0), z(static_cast<std::size_t>(n));
-  bool finite = true;
-  for (int j = 0; j <= n; ++j)
-    for (int i = 0; i <= std::min(j, n - 1); ++i) {
-      const Extended c = qr.At(i, j);
-      (j < n ? u[static_cast<std::size_t>(i + j * n)] : z[static_cast<std::size_t>(i)]) = c;
-      finite = finite && std::isfinite(c);
-    }
-  for (int j = 0; j < n; ++j) v[static_cast<std::size_t>(j + j * n)] = 1;
-  for (int k = 0; k < 4 * n; ++k) num_detail::CountProcStat();
-  if (!finite || !num_detail::JacobiSvd(n, n, u.data(), v.data())) return false;
-  std::vector<double> w(static_cast<std::size_t>(n));
-  for (int j = 0; j < n; ++j) {  // a column of U diag(w): w its length, U the direction
-    Extended* uj = u.data() + static_cast<int64_t>(j) * n;
-    Extended ss = 0;
-    for (int i = 0; i < n; ++i) ss += uj[i] * uj[i];
-    const Extended len = std::sqrt(ss);
-    if (len != 0)
-      for (int i = 0; i < n; ++i) uj[i] /= len;
-    w[static_cast<std::size_t>(j)] = static_cast<double>(len);
-  }
-  singular = ZeroNegligible(w);
-  BackSubstitute(n, n, u.data(), n, v.data(), w.data(), z.data(), x, sd);
-  return true;
-}
-
-/// SvdSolveByRows on a narrow tall design: TNarrowQR a block of rows at a time, then SolveNarrow.
-bool SolveNarrowByRows(int m, int n, const num_detail::TRowFill& fill, double* x, double* sd, bool& singular) {
-  constexpr int kRows = num_detail::kRowBlock;
-  num_detail::TNarrowQR qr(n);
-  std::vector<double> block(static_cast<std::size_t>(kRows) * (n + 1));
-  for (int r0 = 0; r0 < m; r0 += kRows) {
-    const int c = std::min(kRows, m - r0);
-    fill(r0, r0 + c, block.data(), kRows, block.data() + static_cast<int64_t>(n) * kRows);
-    qr.Add(c, block.data(), kRows);
-  }
-  return SolveNarrow(n, qr, x, sd, singular);
-}
-
 /// SvdBackSubstitute's results into X and SD (when given).
 void StoreSolution(const std::vector<double>& x, const std::vector<double>& sd, TVector* X, TVector* SD) {
   for (std::size_t i = 0; i < x.size(); ++i) X->SetVal(static_cast<int>(i) + 1, x[i]);
@@ -855,6 +874,141 @@ std::vector<double> Elements(const TVector& vec, int count) {
   std::vector<double> e(static_cast<std::size_t>(std::max(count, 0)));
   for (int i = 1; i <= count; ++i) e[static_cast<std::size_t>(i - 1)] = vec.GetVal(i);
   return e;
+}
+
+/// The singular value decomposition R = U diag(W) V^T of the triangle of qr (n columns) by
+/// JacobiSvd in extended, and Z, the first n elements of Q^T b; a column of U whose value is 0 stays
+/// zero. The same ProcStat steps as Golub-Reinsch (4n). Fine is false for a non-finite cell or
+/// without convergence.
+struct TNarrowSvd {
+  std::vector<Extended> U, V, Z;
+  std::vector<double> W;
+  bool Fine = false;
+
+  TNarrowSvd(int n, const num_detail::TNarrowQR& qr)
+      : U(static_cast<std::size_t>(n) * n, 0), V(U.size(), 0), Z(static_cast<std::size_t>(n)), W(Z.size()) {
+    bool finite = true;
+    for (int j = 0; j <= n; ++j)
+      for (int i = 0; i <= std::min(j, n - 1); ++i) {
+        const Extended c = qr.At(i, j);
+        (j < n ? U[static_cast<std::size_t>(i + j * n)] : Z[static_cast<std::size_t>(i)]) = c;
+        finite = finite && std::isfinite(c);
+      }
+    for (int j = 0; j < n; ++j) V[static_cast<std::size_t>(j + j * n)] = 1;
+    for (int k = 0; k < 4 * n; ++k) num_detail::CountProcStat();
+    Fine = finite && num_detail::JacobiSvd(n, n, U.data(), V.data());
+    for (int j = 0; Fine && j < n; ++j)
+      W[static_cast<std::size_t>(j)] = Direction(n, U.data() + static_cast<int64_t>(j) * n);
+  }
+
+ private:
+  /// A column of U diag(w) to its direction; answers its length w.
+  static double Direction(int n, Extended* c) {
+    Extended ss = 0;
+    for (int i = 0; i < n; ++i) ss += c[i] * c[i];
+    const Extended len = std::sqrt(ss);
+    if (len != 0)
+      for (int i = 0; i < n; ++i) c[i] /= len;
+    return static_cast<double>(len);
+  }
+};
+
+/// SvdSolve's rule and solver on the factors of a narrow design (W's negligible values set to 0):
+/// x (n elements) and sd when not null. False unless the factors are fine.
+bool SolveNarrow(int n, TNarrowSvd& f, double* x, double* sd, bool& singular) {
+  if (!f.Fine) return false;
+  singular = ZeroNegligible(f.W);
+  BackSubstitute(n, n, f.U.data(), n, f.V.data(), f.W.data(), f.Z.data(), x, sd);
+  return true;
+}
+
+/// SvdSolveByRows on a narrow design: TNarrowQR a block of rows at a time, then SolveNarrow.
+bool SolveNarrowByRows(int m, int n, const num_detail::TRowFill& fill, double* x, double* sd, bool& singular) {
+  const int rows = std::min(m, num_detail::kRowBlock);
+  num_detail::TNarrowQR qr(n);
+  std::vector<double> block(static_cast<std::size_t>(rows) * (n + 1));
+  for (int r0 = 0; r0 < m; r0 += rows) {
+    const int c = std::min(rows, m - r0);
+    fill(r0, r0 + c, block.data(), rows, block.data() + static_cast<int64_t>(n) * rows);
+    qr.Add(c, block.data(), rows);
+  }
+  TNarrowSvd f(n, qr);
+  return SolveNarrow(n, f, x, sd, singular);
+}
+
+/// c (m cells) orthogonal to the columns of u (m rows) marked in `kept` and of unit length, by two
+/// passes of Gram-Schmidt; false, c spoilt, when less than half its length is left (or none was).
+bool Orthonormalise(int m, const std::vector<double>& u, const std::vector<char>& kept, std::vector<double>& c) {
+  const Extended before = std::sqrt(num_detail::DotExtended(m, c.data(), c.data()));
+  for (int pass = 0; pass < 2; ++pass)
+    for (std::size_t k = 0; k < kept.size(); ++k)
+      if (kept[k] != 0) {
+        const double* uk = u.data() + static_cast<int64_t>(k) * m;
+        num_detail::Axpy(m, -static_cast<double>(num_detail::DotExtended(m, uk, c.data())), uk, c.data());
+      }
+  const Extended after = std::sqrt(num_detail::DotExtended(m, c.data(), c.data()));
+  if (!(after > before / 2)) return false;
+  for (double& v : c) v = static_cast<double>(v / after);
+  return true;
+}
+
+/// U of the design from its narrow factors (m x n, leading dimension m): Q [U'; 0] without the zero
+/// rows above the design, U' the left vectors of R. A column loses orthogonality as (eps wmax / w)^2
+/// (the rounding of the zero rows, magnified by its small value), so those of values below 1e-8 wmax
+/// are orthonormalised against the larger ones, in falling order; one whose value is 0 (or that loses
+/// half its length) becomes the first unit vector that does not. U then has orthonormal columns as
+/// from Golub-Reinsch (zero ones only beyond m).
+std::vector<double> LeftVectors(int m, int n, const num_detail::TNarrowQR& qr, const TNarrowSvd& f) {
+  std::vector<double> u(static_cast<std::size_t>(m) * n, 0.0), top(f.U.begin(), f.U.end()),
+      c(static_cast<std::size_t>(m));
+  qr.ApplyQ(n, top.data(), n, u.data(), m);
+  const double wmax = n > 0 ? *std::max_element(f.W.begin(), f.W.end()) : 0.0;
+  std::vector<char> kept(static_cast<std::size_t>(n), 0);
+  std::vector<int> small;
+  for (int j = 0; j < n; ++j)
+    if (wmax > 0 && f.W[static_cast<std::size_t>(j)] >= 1e-8 * wmax)
+      kept[static_cast<std::size_t>(j)] = 1;
+    else
+      small.push_back(j);
+  std::stable_sort(small.begin(), small.end(),
+                   [&](int p, int q) { return f.W[static_cast<std::size_t>(p)] > f.W[static_cast<std::size_t>(q)]; });
+  for (int j : small) {
+    double* uj = u.data() + static_cast<int64_t>(j) * m;
+    bool done = false;
+    for (int i = f.W[static_cast<std::size_t>(j)] != 0 ? -1 : 0; i < m && !done; ++i) {
+      if (i < 0)
+        c.assign(uj, uj + m);
+      else
+        c.assign(static_cast<std::size_t>(m), 0.0), c[static_cast<std::size_t>(i)] = 1;
+      done = Orthonormalise(m, u, kept, c);
+    }
+    if (done)
+      std::copy(c.begin(), c.end(), uj);
+    else
+      std::fill_n(uj, m, 0.0);
+    kept[static_cast<std::size_t>(j)] = done ? 1 : 0;
+  }
+  return u;
+}
+
+/// SvdLeastSquares on a design of at most kNarrowColumns columns, whatever its rows: TNarrowQR over
+/// its rows (scaled as ScaleDownHuge says), the solution by SolveNarrow scaled back, U into A. False
+/// (X and SD untouched) as SvdLeastSquares answers it.
+bool NarrowLeastSquares(TMatrix& A, const TVector& B, TVector* X, TVector* SD, bool& singular) {
+  const int m = A.NrOfRows(), n = A.NrOfColumns();
+  std::vector<double> ab = TMatrixAccess::Cells(A);
+  for (int i = 1; i <= m; ++i) ab.push_back(B.GetVal(i));
+  const int e = num_detail::ScaleDownHuge(m, n, ab.data(), m);
+  num_detail::TNarrowQR qr(n, true);
+  for (int r0 = 0; r0 < m; r0 += num_detail::kRowBlock)
+    qr.Add(std::min(num_detail::kRowBlock, m - r0), ab.data() + r0, m);
+  TNarrowSvd f(n, qr);
+  std::vector<double> x(static_cast<std::size_t>(n)), sd(SD != nullptr ? x.size() : 0);
+  if (!SolveNarrow(n, f, x.data(), SD != nullptr ? sd.data() : nullptr, singular)) return false;
+  TMatrixAccess::Store(A, LeftVectors(m, n, qr, f).data(), n, m, m);
+  if (!num_detail::ScaleFinite(x, -e) || !num_detail::ScaleFinite(sd, -e)) return false;
+  StoreSolution(x, sd, X, SD);
+  return true;
 }
 
 }  // namespace
@@ -879,12 +1033,12 @@ bool num_detail::SvdSolve(int m, int n, double* a, double* b, double* x, double*
 bool num_detail::SvdSolveByRows(int m, int n, const TRowFill& fill, double* x, double* sd, bool& singular) {
   singular = false;
   if (n <= 0) return true;
+  if (n <= kNarrowColumns) return SolveNarrowByRows(m, n, fill, x, sd, singular);
   if (!SvdTallEnough(m, n)) {
     std::vector<double> a(static_cast<std::size_t>(m) * n), b(static_cast<std::size_t>(m));
     fill(0, m, a.data(), m, b.data());
     return SvdSolve(m, n, a.data(), b.data(), x, sd, singular);
   }
-  if (n <= kNarrowColumns) return SolveNarrowByRows(m, n, fill, x, sd, singular);
   // [A1; R2] and [b1; the first n of Q2^T b2], R2 grown a block of rows at a time: [R; rows] = Q R'.
   constexpr int kChunk = kRowBlock;
   const int64_t ld = n + kChunk;
@@ -950,6 +1104,7 @@ bool SvdLeastSquares(TMatrix* A, const TVector* B, TVector* X, bool& Singular, T
   Singular = false;
   if (A == nullptr || B == nullptr || X == nullptr) return false;
   return num_detail::GuardMemory(u"SvdLeastSquares", [&] {
+    if (A->NrOfColumns() <= num_detail::kNarrowColumns) return NarrowLeastSquares(*A, *B, X, SD, Singular);
     TSvdFactors f(*A);
     f.StoreU(*A);
     if (!f.Fine) return false;

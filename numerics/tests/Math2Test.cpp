@@ -310,6 +310,66 @@ TEST(SvdLeastSquares, AllZeroDesignIsSingular) {
   EXPECT_FALSE(SvdLeastSquares(nullptr, &b, &x, singular, nullptr));
 }
 
+// The factors of every design up to 16 columns come from a QR of its rows with the triangle in
+// extended, then one-sided Jacobi: U = Q [U'; 0] through the reflectors of every block of rows (1024
+// at a time), orthonormalised where a value is small and completed where it was set to 0. A holds a
+// U with orthonormal columns that span the design, and ProcStat counts 4n steps as before: short,
+// graded, repeated and tall designs (three blocks), equal columns and an all-zero design.
+TEST(SvdLeastSquares, LeavesOrthonormalColumnsSpanningTheDesign) {
+  TBlock equal = test::Block(5, 3), tall = test::RandomBlock(2500, 4, 61);
+  for (int r = 0; r < 5; ++r) equal(r, 0) = equal(r, 1) = r + 1, equal(r, 2) = 1;
+  const struct {
+    const char* name;
+    TBlock a;
+  } cases[] = {{"9 x 6 random", test::RandomBlock(9, 6, 62)},
+               {"30 x 5 graded 1 to 1e-9", test::GradedBlock(30, 5, 63, 9)},
+               {"5 x 3 with two equal columns", equal},
+               {"2500 x 4 random", tall},
+               {"4 x 2 zero", test::Block(4, 2)}};
+  for (const auto& c : cases) {
+    TMatrix a(nullptr);
+    TVector b(nullptr), x(nullptr);
+    test::ToMatrix(c.a, a);
+    b.Resize(c.a.M), x.Resize(c.a.N);
+    for (int r = 1; r <= c.a.M; ++r) b.SetVal(r, r % 7);
+    bool singular = false;
+    const int before = ProcStat;
+    ASSERT_TRUE(SvdLeastSquares(&a, &b, &x, singular, nullptr)) << c.name;
+    EXPECT_EQ(ProcStat - before, 4 * c.a.N) << c.name;
+    const TBlock u = test::FromMatrix(a);
+    const TBlock projected = test::Product(u, test::Product(test::Transposed(u), c.a));
+    double amax = 0, off = 0, orth = 0;
+    for (std::size_t i = 0; i < c.a.A.size(); ++i) {
+      amax = std::max(amax, std::fabs(c.a.A[i]));
+      off = std::max(off, std::fabs(projected.A[i] - c.a.A[i]));
+    }
+    const TBlock gram = test::Product(test::Transposed(u), u);
+    for (int p = 0; p < c.a.N; ++p)
+      for (int q = 0; q < c.a.N; ++q) orth = std::max(orth, std::fabs(gram(p, q) - (p == q)));
+    EXPECT_LE(off, 1e-13 * amax) << c.name;
+    EXPECT_LT(orth, 1e-13) << c.name;
+  }
+}
+
+// One-sided Jacobi on the triangle of a design with more columns than its rank rotated a column that
+// only rounding kept from 0 for ever: CalcPolyFit of order 2 on 100 or 3000 points at x = 0 and 1
+// answered False, and every design of fewer rows than columns would have. At two abscissae the
+// minimum-norm fit is P[0] = y(0) and P[k] = (y(1) - y(0)) / Order.
+TEST(SvdLeastSquares, DesignsOfLowRankConverge) {
+  for (int n : {4, 10, 100, 3000})
+    for (uint8_t order : {2, 3, 5}) {
+      TCurveFit f(nullptr);
+      for (int i = 0; i < n; ++i) f.EnterStatValue(i % 2, 1 + 2 * (i % 2));
+      std::vector<double> p;
+      double quality = 0;
+      bool singular = false;
+      ASSERT_TRUE(f.CalcPolyFit(order, p, quality, singular)) << n << " points, order " << int{order};
+      EXPECT_TRUE(singular);
+      EXPECT_NEAR(p[0], 1, 1e-13) << n << " points, order " << int{order};
+      for (int k = 1; k <= order; ++k) EXPECT_NEAR(p[static_cast<std::size_t>(k)], 2.0 / order, 1e-13) << n << " " << k;
+    }
+}
+
 TEST(SvdBackSubstitute, ZeroValuesContributeNothing) {
   TMatrix u(nullptr), v(nullptr);
   Load(u, {{1, 0}, {0, 1}});

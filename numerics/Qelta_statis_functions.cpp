@@ -50,8 +50,8 @@ constexpr E kRelStop = 1e-12L;  // relative change at which series and fractions
 // 1 <= m < 2; a table of 256 buckets of m holds for each an Inv of 11 significant bits near 1 / m and
 // -ln(2^K Inv), K = 1 from m = sqrt 2 on (else 0), so that m Inv = 1 + r, |r| < 2^-8.6, and
 // ln y = (e + K) ln 2 - ln(2^K Inv) + ln(1 + r). r is exact but for one rounding (m splits into 53
-// and 11 bits, each product with Inv exact); ln(1 + r) is its series to r^8, from r^3 on in double
-// (2^-25 of the value, so 2^-77 absolute); ln 2 comes in two parts, the first exact times e. y rounded
+// and 11 bits, each product with Inv exact); ln(1 + r) is its series to r^8, from r^3 on in double;
+// ln 2 comes in two parts, the first exact times e. y rounded
 // to a double only picks the bucket. The buckets next to 1 take Inv = 1 (or 1/2), so that ln y keeps
 // its relative accuracy around y = 1.
 
@@ -78,15 +78,24 @@ std::array<TLnBucket, kLnBuckets> LnBuckets() {
   return t;
 }
 
-/// ln(1 + r) - r + r^2 / 2 for |r| < 2^-8.6, the terms r^3 / 3 .. -r^8 / 8 (the next is below 2^-77).
+/// ln(1 + r) - r + r^2 / 2 for |r| < 2^-8.6: the terms r^3 / 3 .. -r^8 / 8 (the next is below 2^-77),
+/// 2^-25 of the value at most, so that double precision leaves 2^-77 absolute; in pairs, so that the
+/// steps do not wait on each other.
 double LnSeriesTail(double r) {
-  return r * r * r * (1.0 / 3 + r * (-1.0 / 4 + r * (1.0 / 5 + r * (-1.0 / 6 + r * (1.0 / 7 + r * (-1.0 / 8))))));
+  const double r2 = r * r, low = 1.0 / 3 - r * 0.25, mid = 0.2 - r * (1.0 / 6), high = 1.0 / 7 - r * 0.125;
+  return r * r2 * (low + r2 * mid + (r2 * r2) * high);
 }
 
-/// num_detail::LnExtended, for the callers here.
-E LnExt(E y) {
-  if (!(y >= 0x1p-1022L && y < 0x1p1022L)) return std::log(y);
+/// The table, made on first use.
+[[gnu::noinline]] const TLnBucket* LnTable() {
   static const std::array<TLnBucket, kLnBuckets> buckets = LnBuckets();
+  return buckets.data();
+}
+
+/// num_detail::LnExtended, inline for the callers here (an extended argument passes through memory).
+[[gnu::always_inline]] inline E LnExt(E y) {
+  if (!(y >= 0x1p-1022L && y < 0x1p1022L)) return std::log(y);
+  static const TLnBucket* const buckets = LnTable();
   const uint64_t bits = std::bit_cast<uint64_t>(static_cast<double>(y));  // its bucket and exponent
   const int e = static_cast<int>(bits >> 52) - 1023;
   const TLnBucket& b = buckets[(bits >> 44) & (kLnBuckets - 1)];
@@ -109,7 +118,7 @@ struct TLanczos {
 };
 
 template <typename Ln>
-TLanczos Lanczos(E x, Ln&& ln) {
+[[gnu::always_inline]] inline TLanczos Lanczos(E x, Ln&& ln) {
   static constexpr E c[6] = {76.18009173L, -86.50532033L, 24.01409822L, -1.231739516L, 0.00120858003L, -0.00000536382L};
   E s = 1;
   for (int j = 0; j < 6; ++j) s += c[j] / (x + j);

@@ -8,11 +8,11 @@
 // I_z(df1/2, df2/2) with z = df1 x / (df1 x + df2), its upper tail I_w(df2/2, df1/2) with
 // w = df2 / (df1 x + df2) (Abramowitz and Stegun 26.7.1, 26.4.19, 26.6.2). The densities are the
 // textbook forms through ln gamma. The t, chi-squared and F quantiles invert the distribution
-// functions by bracketing and bisection, finished by chords (num_detail::InvertDistribution); the
-// normal quantile is a rational approximation (see the last deviation below). Each search measures its miss in the smaller
-// tail: p itself up to 1/2, above it the upper tail against 1 - p (exact in binary there), and the
-// symmetric normal and t distributions answer minus the quantile of 1 - p.
-// Deliberate deviations, each a mended fault but the last:
+// functions by Halley's method (see the last two deviations); the normal quantile is a rational
+// approximation. Each search measures its miss in the smaller tail: p itself up to 1/2, above it the
+// upper tail against 1 - p (exact in binary there), and the symmetric normal and t distributions
+// answer minus the quantile of 1 - p.
+// Deliberate deviations, each a mended fault but the last two:
 //  - nDistriQuantile ended only when |F(m) - p| / p fell below 1e-8, which the lower tail computed
 //    as (1 - P) / 2 could not reach below p of about 1e-9 (the difference cancels): the search now
 //    also stops when its bracket no longer shrinks, the lower tail keeps its relative accuracy, the
@@ -49,6 +49,14 @@
 //    and in the tails (p < 0.075) one Halley step on P(Z <= x) = erfc(-x / sqrt 2) / 2 puts the
 //    result within the rounding of erfc. That holds the smaller tail far inside 1e-8; the search
 //    stays as num_detail::NormalQuantileBySearch, which the tests hold the formula against.
+//  - The t, chi-squared and F quantiles no longer bisect (some 34 values of the integral per call):
+//    Halley's method on the logarithm of the smaller tail against ln x, from the start values of Hill
+//    (t), Best and Roberts (chi-squared) and Paulson or the beta function's series (F), takes two or
+//    three, stopping by the same rules (the tail within QuantileStop, x within its tolerance); t with
+//    one and two degrees of freedom is in closed form. The tests hold them to the bisection
+//    (num_detail::InvertTails), which stays.
+//  - Each family holds the ln gamma values of its incomplete function (TStudent, TChi2, TFisher), so
+//    that a search takes them once; the distribution functions take the same objects for one call.
 
 #include <array>
 #include <cmath>
@@ -106,6 +114,8 @@ class TStudent {
     const E tail = (z < std::numeric_limits<double>::min() ? TailBeta(z) : Rounded(TailBeta(static_cast<double>(z)))) / 2.0L;
     return {tail, 0.5L - tail};
   }
+  /// ln f(0) = -ln(sqrt(df) B(df/2, 1/2)).
+  double LnDensityAtZero() const { return static_cast<double>(-std::log(static_cast<E>(V)) / 2 - TailBeta.LnB()); }
   /// P(T <= t) - 1/2, its own relative accuracy kept next to the median where P(T <= t) has none left.
   double FromMedian(double t) const {
     const E centre = Parts(t).Centre;
@@ -122,6 +132,8 @@ class TStudent {
 class TChi2 {
  public:
   explicit TChi2(int df) : Df(df), Gamma(df / 2.0L) {}
+  /// ln gamma(df/2).
+  double LnGammaHalfDf() const { return static_cast<double>(Gamma.LnGammaA()); }
   num_detail::TGammaTails Tails(double x) const {
     if (!(x > 0)) return {0, 1};
     if (std::isinf(x)) return {1, 0};
@@ -143,6 +155,8 @@ class TFisher {
   TFisher(int df1, int df2)
       : Df1(df1), Df2(df2), Large(num_detail::FScale(df1 / 2.0, df2 / 2.0) >= num_detail::FLargeScale),
         LowerBeta(df1 / 2.0L, df2 / 2.0L), UpperBeta(LowerBeta.Swapped()) {}
+  /// ln B(df1/2, df2/2).
+  double LnB() const { return static_cast<double>(LowerBeta.LnB()); }
   /// P(F > x) when `upper`, else P(F <= x) (x <= 0 or NaN below the lower tail).
   E Tail(double x, bool upper) const {
     if (!(x > 0)) return upper ? 1 : 0;
@@ -232,8 +246,8 @@ double LogTailQuantile(Tail&& tail, Point&& point, double p, double x0) {
 /// (1975) 385-388): far in the lower tail from P(X <= x) ~ (x/2)^k / gamma(k + 1), k = df/2; else
 /// Wilson and Hilferty's cube root of a normal variable, far in the upper tail corrected once by
 /// Q(X > x) ~ (x/2)^(k-1) e^(-x/2) / gamma(k).
-double Chi2Start(double p, int df) {
-  const double k = df / 2.0, lnGammaK = LnGamma(k);
+double Chi2Start(double p, int df, double lnGammaK) {
+  const double k = df / 2.0;
   const double lowerTail = 2 * std::exp((std::log(p) + std::log(k) + lnGammaK) / k);
   if (p < 0.5 && df < -1.24 * std::log(p)) return lowerTail;
   const double c = 2.0 / (9 * df), w = 1 - c + nDistriQuantile(p) * std::sqrt(c), x = df * w * w * w;
@@ -300,7 +314,7 @@ double StudentClosedForm(double q, int df) {
 double StudentLowerQuantile(double q, int df) {
   if (df <= 2) return StudentClosedForm(q, df);
   const TStudent student(df);
-  const double v = df, lnDensity0 = LnGamma((v + 1) / 2) - LnGamma(v / 2) - (std::log(v) + static_cast<double>(uc_lnPi)) / 2;
+  const double v = df, lnDensity0 = student.LnDensityAtZero();
   const double start = HillStart(2 * q, v);
   if (q < 0.25) {
     const double lnTarget = std::log(q);
@@ -437,7 +451,7 @@ double chi2DistriIntegral(double x, int df) { return df < 1 ? 0.0 : static_cast<
 double chi2DistriQuantile(double p, int df) {
   if (!IsProbability(p) || df < 1) return 0.0;
   const TChi2 chi2(df);
-  const double k = df / 2.0, lnNorm = -k * static_cast<double>(uc_ln2) - LnGamma(k);
+  const double k = df / 2.0, lnGammaK = chi2.LnGammaHalfDf(), lnNorm = -k * static_cast<double>(uc_ln2) - lnGammaK;
   const auto point = [&](double x, E tail, double lnTarget, double s) {  // x f(x) = x^k e^(-x/2) / (2^k gamma(k))
     return LogTailPoint(tail, lnTarget, s, k * std::log(x) - x / 2 + lnNorm, k - x / 2);
   };
@@ -445,7 +459,7 @@ double chi2DistriQuantile(double p, int df) {
     const num_detail::TGammaTails t = chi2.Tails(x);
     return lower ? t.P : t.Q;
   };
-  return LogTailQuantile(tail, point, p, Chi2Start(p, df));
+  return LogTailQuantile(tail, point, p, Chi2Start(p, df, lnGammaK));
 }
 
 // [SECTION] F distribution
@@ -470,7 +484,7 @@ double FDistriIntegral(double x, int df1, int df2) {
 double FDistriQuantile(double p, int df1, int df2) {
   if (!IsProbability(p) || df1 < 1 || df2 < 1) return 0.0;
   const TFisher f(df1, df2);
-  const double a = df1 / 2.0, b = df2 / 2.0, lnB = LnBeta(a, b), lnD1 = std::log(df1), lnD2 = std::log(df2);
+  const double a = df1 / 2.0, b = df2 / 2.0, lnB = f.LnB(), lnD1 = std::log(df1), lnD2 = std::log(df2);
   const auto point = [&](double x, E tail, double lnTarget, double s) {  // x f(x) = z^a w^b / B(a, b)
     const double lnSum = std::log(df1 * x + df2), z = df1 * x / (df1 * x + df2), w = df2 / (df1 * x + df2);
     const double lnRho = a * (lnD1 + std::log(x) - lnSum) + b * (lnD2 - lnSum) - lnB;

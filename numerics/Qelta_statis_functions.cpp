@@ -8,7 +8,11 @@
 // incomplete beta function is the continued fraction of Abramowitz and Stegun 26.5.8, evaluated by
 // the modified Lentz method on the side of the mean (a + 1) / (a + b + 2) where it converges. ErfApprox
 // is the Chebyshev fit of erfc of Numerical Recipes 6.2 (absolute error below 1.2e-7).
-// Every recurrence and sum runs in extended precision.
+// Every recurrence and sum runs in extended precision, and so do the logarithms of ln gamma and of the
+// factors in front of the incomplete functions, by a table and a short series of our own in place of
+// logl (num_detail::LnExtended, within 2 units in the last place; see its section): LnGamma keeps
+// logl's doubles bit for bit (it takes logl again where the rounding to double is in doubt), the
+// incomplete functions move within their last bits (1.5e-14 relative at most with a and b up to 10^4).
 // Deliberate deviations, each a mended fault:
 //  - BinomCoeff counts exactly in 64-bit integers (through ln gamma it wrapped above 2^31 - 1, e.g.
 //    C(34, 17)) and refuses results beyond the Integer range.
@@ -280,14 +284,14 @@ Extended LnExtended(Extended y) { return LnExt(y); }
 
 TGammaTails GammaTails(Extended x, Extended a) { return TIncompleteGamma(a)(x); }
 
-TIncompleteGamma::TIncompleteGamma(Extended a) : A(a), LnGammaA(LnGammaOf(a)) {}
+TIncompleteGamma::TIncompleteGamma(Extended a) : A(a), LnGammaOfA(LnGammaOf(a)) {}
 
 TGammaTails TIncompleteGamma::operator()(Extended x) const {
   if (x < A + 1) {
-    const E p = GammaSeries(x, A, LnGammaA);
+    const E p = GammaSeries(x, A, LnGammaOfA);
     return {p, 1 - p};
   }
-  const E q = GammaFraction(x, A, LnGammaA);
+  const E q = GammaFraction(x, A, LnGammaOfA);
   return {1 - q, q};
 }
 

@@ -38,9 +38,11 @@ class TIncompleteGamma {
   explicit TIncompleteGamma(Extended a);
   /// GammaTails(x, a), the same values.
   TGammaTails operator()(Extended x) const;
+  /// ln gamma(a) as the tails take it.
+  Extended LnGammaA() const { return LnGammaOfA; }
 
  private:
-  Extended A, LnGammaA;
+  Extended A, LnGammaOfA;
 };
 /// Both tails of P(a, x) for a >= 10 by continued fractions run to convergence (below x = a the
 /// fraction of the lower function, above it that of the upper one) with the factor x^a e^-x / Gamma(a)
@@ -65,6 +67,8 @@ class TIncompleteBeta {
   TIncompleteBeta Swapped() const { return {B, A, LnGammaB, LnGammaA, LnGammaAB}; }
   /// IncompleteBetaOf(x, a, b), the same values.
   Extended operator()(Extended x) const;
+  /// ln B(a, b) from the same ln gamma values.
+  Extended LnB() const { return LnGammaA + LnGammaB - LnGammaAB; }
 
  private:
   TIncompleteBeta(Extended a, Extended b, Extended lnGammaA, Extended lnGammaB, Extended lnGammaAB)
@@ -218,7 +222,8 @@ double InvertDistribution(Cdf&& cdf, double p, double lo, double hi, bool Positi
 /// x with lower(x) = p for p <= 1/2 and with upper(x) = 1 - p above, so that the search measures its
 /// miss in the smaller tail: 1 - p is exact in binary for p >= 1/2, while 1 - lower(x) holds the
 /// tail only to the absolute error of lower(x), far too coarse for a tail of 1e-10. lower rises with
-/// x, upper falls; the rest as InvertDistribution.
+/// x, upper falls; the rest as InvertDistribution. The plain twin that the tests hold the t,
+/// chi-squared and F quantiles (Halley's method) to.
 template <typename Lower, typename Upper>
 double InvertTails(Lower&& lower, Upper&& upper, double p, double lo, double hi, bool Positive, TXTolerance tol) {
   if (p <= 0.5) return InvertDistribution(lower, p, lo, hi, Positive, tol);

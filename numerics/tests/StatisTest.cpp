@@ -486,14 +486,16 @@ TEST(StatisFarOut, StudentTailsHoldTheirReferences) {
 
 using E = long double;
 
-/// Lanczos' series with logl, as LnGamma was: the doubles it must keep.
-double LnGammaByLogl(double x) {
+/// Lanczos' series with logl in extended precision, as ln gamma was.
+E LanczosByLogl(E x) {
   static constexpr E c[6] = {76.18009173L, -86.50532033L, 24.01409822L, -1.231739516L, 0.00120858003L, -0.00000536382L};
-  const E ex = x;
   E s = 1;
-  for (int j = 0; j < 6; ++j) s += c[j] / (ex + j);
-  return static_cast<double>((ex - 0.5L) * std::log(ex + 4.5L) - (ex + 4.5L) + std::log(2.5066282746310007L * s));
+  for (int j = 0; j < 6; ++j) s += c[j] / (x + j);
+  return (x - 0.5L) * std::log(x + 4.5L) - (x + 4.5L) + std::log(2.5066282746310007L * s);
 }
+
+/// LnGamma as it was: the doubles it must keep.
+double LnGammaByLogl(double x) { return static_cast<double>(LanczosByLogl(x)); }
 
 TEST(StatisFastPaths, LnExtendedIsWithinTwoUnitsOfLogl) {
   std::vector<E> ys;
@@ -540,16 +542,11 @@ E BetaFractionAsBefore(E a, E b, E x) {
   return h;
 }
 
-/// IncompleteBeta with logl, log1pl and LnGammaByLogl's series in extended precision, as it was.
+/// IncompleteBeta with logl, log1pl and LanczosByLogl, as it was.
 double IncompleteBetaByLogl(double x, double a, double b) {
-  const auto lnGamma = [](E v) {
-    static constexpr E c[6] = {76.18009173L, -86.50532033L, 24.01409822L, -1.231739516L, 0.00120858003L, -0.00000536382L};
-    E s = 1;
-    for (int j = 0; j < 6; ++j) s += c[j] / (v + j);
-    return (v - 0.5L) * std::log(v + 4.5L) - (v + 4.5L) + std::log(2.5066282746310007L * s);
-  };
   const E ex = x, ea = a, eb = b;
-  const E bt = std::exp(lnGamma(ea + eb) - lnGamma(ea) - lnGamma(eb) + ea * std::log(ex) + eb * std::log1p(-ex));
+  const E bt = std::exp(LanczosByLogl(ea + eb) - LanczosByLogl(ea) - LanczosByLogl(eb) + ea * std::log(ex) +
+                        eb * std::log1p(-ex));
   if (ex < (ea + 1) / (ea + eb + 2)) return static_cast<double>(bt * BetaFractionAsBefore(ea, eb, ex) / ea);
   return static_cast<double>(1 - bt * BetaFractionAsBefore(eb, ea, 1 - ex) / eb);
 }

@@ -503,7 +503,9 @@ TEST(StatisFastPaths, LnExtendedIsWithinTwoUnitsOfLogl) {
   for (int k = -3000; k <= 3000; ++k) ys.push_back(1 + k * 0x1p-62L);     // next to 1, on both sides
   for (int k = 1; k <= 4000; ++k) ys.push_back(1 + k / 4096.0L + 0x1p-60L);  // every bucket
   for (E y : ys) {
-    const E ln = std::log(y), ulp = std::ldexp(1.0L, std::ilogb(ln) - 63);
+    const E ln = std::log(y);
+    if (ln == 0) continue;  // y = 1, below
+    const E ulp = std::ldexp(1.0L, std::ilogb(ln) - 63);
     EXPECT_LE(std::fabs(num_detail::LnExtended(y) - ln), 2 * ulp) << std::setprecision(21) << y;
   }
   EXPECT_EQ(num_detail::LnExtended(1), 0);

@@ -54,20 +54,22 @@ constexpr E kRelStop = 1e-12L;  // relative change at which series and fractions
 // 1 <= m < 2; a table of 256 buckets of m holds for each an Inv of 11 significant bits near 1 / m and
 // -ln(2^K Inv), K = 1 from m = sqrt 2 on (else 0), so that m Inv = 1 + r, |r| < 2^-8.6, and
 // ln y = (e + K) ln 2 - ln(2^K Inv) + ln(1 + r). r is exact but for one rounding (m splits into 53
-// and 11 bits, each product with Inv exact); ln(1 + r) is its series to r^8, from r^3 on in double;
-// ln 2 comes in two parts, the first exact times e. y rounded
-// to a double only picks the bucket. The buckets next to 1 take Inv = 1 (or 1/2), so that ln y keeps
-// its relative accuracy around y = 1.
+// and 11 bits, each product with Inv exact); ln(1 + r) is its series to r^8, from r^3 on in double
+// (2^-25 of it at most). ln 2 and the table's logarithms come in two doubles each, the first part of
+// ln 2 exact times e; the small parts add up in double with the series. y rounded to a double only
+// picks the bucket. The buckets next to 1 take Inv = 1 (or 1/2), so that ln y keeps its relative
+// accuracy around y = 1. Extended values stay out of memory: an 80-bit load or store costs several
+// of the other steps.
 
 struct TLnBucket {
-  E LnC;         // -ln(2^K Inv), from logl
-  double Inv;    // 11 significant bits: m Inv is exact for m of 53 bits
-  int K;         // 1 from m = sqrt 2 on, where -ln(2 Inv) is below 0
+  double LnCHi, LnCLo;  // -ln(2^K Inv) from logl, in two parts
+  double Inv;           // 11 significant bits: m Inv is exact for m of 53 bits
+  int K;                // 1 from m = sqrt 2 on, where -ln(2 Inv) is below 0
 };
 
 constexpr int kLnBuckets = 256;
-constexpr E kLn2Hi = 0xb17217f7d1cfp-48L;                 // ln 2 to 48 bits: e kLn2Hi is exact
-constexpr E kLn2Lo = 0x0.79abc9e3b39803f2f6af40f3p-48L;  // the rest of ln 2
+constexpr double kLn2Hi = 0xb17217f7d1cfp-48;                 // ln 2 to 48 bits: e kLn2Hi is exact in extended
+constexpr double kLn2Lo = 0x0.79abc9e3b39803f2f6af40f3p-48;  // the rest of ln 2 to 53 bits
 
 std::array<TLnBucket, kLnBuckets> LnBuckets() {
   std::array<TLnBucket, kLnBuckets> t{};
@@ -77,7 +79,9 @@ std::array<TLnBucket, kLnBuckets> LnBuckets() {
     b.K = c > std::sqrt(2.0) ? 1 : 0;
     const double inv = j == 0 ? 1.0 : j == kLnBuckets - 1 ? 0.5 : std::round(2048 / c) / 2048;
     b.Inv = inv;
-    b.LnC = -std::log(static_cast<E>(inv) * (1 + b.K));  // exact argument: 2 inv has 11 bits too
+    const E lnC = -std::log(static_cast<E>(inv) * (1 + b.K));  // exact argument: 2 inv has 11 bits too
+    b.LnCHi = static_cast<double>(lnC);
+    b.LnCLo = static_cast<double>(lnC - b.LnCHi);
   }
   return t;
 }
@@ -107,7 +111,8 @@ double LnSeriesTail(double r) {
   const E hi = static_cast<double>(m), inv = b.Inv;
   const E r = (hi * inv - 1) + (m - hi) * inv;
   const int k = e + b.K;
-  return (k * kLn2Hi + b.LnC) + (r + (k * kLn2Lo - r * r / 2 + LnSeriesTail(static_cast<double>(r))));
+  const double small = LnSeriesTail(static_cast<double>(r)) + (k * kLn2Lo + b.LnCLo);  // within 2^-77
+  return (k * static_cast<E>(kLn2Hi) + b.LnCHi) + ((r - r * r / 2) + small);
 }
 
 /// ln(1 - x) for 0 < x < 1: 1 - x is exact from 2^-11 on (for x of 53 bits; within 2^-65 for more).

@@ -23,7 +23,7 @@ namespace {
 using qelta::bench::SideBySide;
 
 constexpr int kCalls = 1000000;
-constexpr int kSearchCalls = 20000;  ///< the searched quantiles cost some 40 distribution values each
+constexpr int kSearchCalls = 20000;  ///< the searched quantiles cost a few distribution values each
 
 std::vector<double> Uniform(double lo, double hi, unsigned seed, int n = kCalls) {
   std::mt19937_64 gen(seed);

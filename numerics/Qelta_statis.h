@@ -14,8 +14,9 @@
 // the continued fraction of the upper function above; I_x(a, b) by its continued fraction (modified
 // Lentz) on the side of the mean where it converges. Densities go through ln gamma, distribution
 // functions through the two incomplete functions (chi-squared from 1000 degrees of freedom on through
-// continued fractions run to convergence, with the factor in front from Stirling's series), quantiles
-// by bracketing and bisection, finished by chords. Sums and recurrences run in extended precision.
+// continued fractions run to convergence, with the factor in front from Stirling's series), the t,
+// chi-squared and F quantiles by Halley's method on the logarithm of the smaller tail from published
+// start values (two or three values of the integral). Sums and recurrences run in extended precision.
 // The tests read critical values from published tables (Dean-Dixon, Kolmogorov-Smirnov) or an exactly
 // computed one (Wilcoxon); the exact Kolmogorov distribution is that of Marsaglia, Tsang and Wang
 // (2003); Shapiro-Wilk is Royston's algorithm AS R94.

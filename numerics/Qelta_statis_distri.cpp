@@ -8,11 +8,11 @@
 // I_z(df1/2, df2/2) with z = df1 x / (df1 x + df2), its upper tail I_w(df2/2, df1/2) with
 // w = df2 / (df1 x + df2) (Abramowitz and Stegun 26.7.1, 26.4.19, 26.6.2). The densities are the
 // textbook forms through ln gamma. The t, chi-squared and F quantiles invert the distribution
-// functions by bracketing and bisection, finished by chords (num_detail::InvertDistribution); the
-// normal quantile is a rational approximation (see the last deviation below). Each search measures its miss in the smaller
-// tail: p itself up to 1/2, above it the upper tail against 1 - p (exact in binary there), and the
-// symmetric normal and t distributions answer minus the quantile of 1 - p.
-// Deliberate deviations, each a mended fault but the last:
+// functions by Halley's method (see the last two deviations); the normal quantile is a rational
+// approximation. Each search measures its miss in the smaller tail: p itself up to 1/2, above it the
+// upper tail against 1 - p (exact in binary there), and the symmetric normal and t distributions
+// answer minus the quantile of 1 - p.
+// Deliberate deviations, each a mended fault but the last two:
 //  - nDistriQuantile ended only when |F(m) - p| / p fell below 1e-8, which the lower tail computed
 //    as (1 - P) / 2 could not reach below p of about 1e-9 (the difference cancels): the search now
 //    also stops when its bracket no longer shrinks, the lower tail keeps its relative accuracy, the
@@ -49,6 +49,14 @@
 //    and in the tails (p < 0.075) one Halley step on P(Z <= x) = erfc(-x / sqrt 2) / 2 puts the
 //    result within the rounding of erfc. That holds the smaller tail far inside 1e-8; the search
 //    stays as num_detail::NormalQuantileBySearch, which the tests hold the formula against.
+//  - The t, chi-squared and F quantiles no longer bisect (some 34 values of the integral per call):
+//    Halley's method on the logarithm of the smaller tail against ln x, from the start values of Hill
+//    (t), Best and Roberts (chi-squared) and Paulson or the beta function's series (F), takes two or
+//    three, stopping by the same rules (the tail within QuantileStop, x within its tolerance); t with
+//    one and two degrees of freedom is in closed form. The tests hold them to the bisection
+//    (num_detail::InvertTails), which stays.
+//  - Each family holds the ln gamma values of its incomplete function (TStudent, TChi2, TFisher), so
+//    that a search takes them once; the distribution functions take the same objects for one call.
 
 #include <array>
 #include <cmath>
@@ -76,57 +84,255 @@ E NormalLowerTail(E x) {
   return num_detail::GammaTails(h, 0.5L).Q / 2;
 }
 
-/// P(T <= -|t|) and P(-|t| < T <= 0) for Student's t, df > 0, each computed directly where it is the
-/// smaller. Below |t| = 1 the centre is I_w(1/2, df/2) / 2 with w = t^2 / (df + t^2) (z = 1 - w rounds
-/// towards 1 there, and 1 - z would lose the difference); from there on the tail is I_z(df/2, 1/2) / 2
-/// with z = df / (df + t^2), rounded to a double as IncompleteBeta takes it unless it would leave the
-/// normal doubles (|t| beyond 6.7e153 sqrt(df); with one degree of freedom the tail is 5e-155 there).
+// [SECTION] the families for one set of degrees of freedom
+// Each holds what does not depend on x (the ln gamma values of its incomplete function), so that a
+// quantile's search pays for it once; the distribution functions take the same objects for one call.
+
+/// (E) of the double nearest v: what the tails took where they went through IncompleteBeta.
+E Rounded(E v) { return static_cast<double>(v); }
+
+/// P(T <= -|t|) and P(-|t| < T <= 0) for Student's t, each computed directly where it is the smaller.
 struct TStudentParts {
   E Tail, Centre;
 };
 
-TStudentParts StudentParts(double t, double df) {
-  const E v = df, t2 = static_cast<E>(t) * t;
-  if (t2 < 1) {
-    const E centre = IncompleteBeta(static_cast<double>(t2 / (v + t2)), 0.5, df / 2.0) / 2.0L;
-    return {0.5L - centre, centre};
+/// Student's t with df > 0 (finite) degrees of freedom. Below |t| = 1 the centre is I_w(1/2, df/2) / 2
+/// with w = t^2 / (df + t^2) (z = 1 - w rounds towards 1 there, and 1 - z would lose the difference);
+/// from there on the tail is I_z(df/2, 1/2) / 2 with z = df / (df + t^2), rounded to a double unless it
+/// would leave the normal doubles (|t| beyond 6.7e153 sqrt(df); with one degree of freedom the tail
+/// is 5e-155 there). Each incomplete beta value is rounded to a double.
+class TStudent {
+ public:
+  explicit TStudent(double df) : V(df), TailBeta(df / 2.0L, 0.5L), CentreBeta(TailBeta.Swapped()) {}
+  TStudentParts Parts(double t) const {
+    const E v = V, t2 = static_cast<E>(t) * t;
+    if (t2 < 1) {
+      const E centre = Rounded(CentreBeta(static_cast<double>(t2 / (v + t2)))) / 2.0L;
+      return {0.5L - centre, centre};
+    }
+    const E z = v / (v + t2);
+    const E tail = (z < std::numeric_limits<double>::min() ? TailBeta(z) : Rounded(TailBeta(static_cast<double>(z)))) / 2.0L;
+    return {tail, 0.5L - tail};
   }
-  const E z = v / (v + t2);
-  const E tail = (z < std::numeric_limits<double>::min() ? num_detail::IncompleteBetaOf(z, v / 2, 0.5L)
-                                                          : IncompleteBeta(static_cast<double>(z), df / 2.0, 0.5)) /
-                 2.0L;
-  return {tail, 0.5L - tail};
-}
-
-/// P(T <= t) - 1/2, its own relative accuracy kept next to the median where P(T <= t) has none left.
-double StudentFromMedian(double t, double df) {
-  const E centre = StudentParts(t, df).Centre;
-  return static_cast<double>(t < 0 ? -centre : centre);
-}
-
-/// P(X > x) for chi-squared, from the upper incomplete gamma function directly.
-double Chi2UpperTail(double x, int df) { return static_cast<double>(num_detail::Chi2Tails(x, df).Q); }
-
-/// P(F > x) when `upper`, else P(F <= x), for df1, df2 >= 1 (x <= 0 or NaN below the lower tail). Below
-/// FLargeScale (see FScale) the lower tail is I_z(df1/2, df2/2) and the upper one I_w(df2/2, df1/2) with
-/// w = df2 / (df1 x + df2), computed directly (1 - z of the lower tail rounds the upper one away).
-E FTail(double x, int df1, int df2, bool upper) {
-  if (!(x > 0)) return upper ? 1 : 0;
-  if (std::isinf(x)) return upper ? 0 : 1;
-  const E d1x = static_cast<E>(df1) * x, a = df1 / 2.0L, b = df2 / 2.0L;
-  const E z = d1x / (d1x + df2), w = df2 / (d1x + df2);
-  if (num_detail::FScale(df1 / 2.0, df2 / 2.0) >= num_detail::FLargeScale) {
-    const num_detail::TGammaTails t = num_detail::LargeBetaTails(z, w, a, b);
-    return upper ? t.Q : t.P;
+  /// ln f(0) = -ln(sqrt(df) B(df/2, 1/2)).
+  double LnDensityAtZero() const { return static_cast<double>(-std::log(static_cast<E>(V)) / 2 - TailBeta.LnB()); }
+  /// P(T <= t) - 1/2, its own relative accuracy kept next to the median where P(T <= t) has none left.
+  double FromMedian(double t) const {
+    const E centre = Parts(t).Centre;
+    return static_cast<double>(t < 0 ? -centre : centre);
   }
-  return upper ? IncompleteBeta(static_cast<double>(w), df2 / 2.0, df1 / 2.0)
-               : IncompleteBeta(static_cast<double>(z), df1 / 2.0, df2 / 2.0);
-}
 
-/// P(X > x) for F (df1, df2 >= 1).
-double FUpperTail(double x, int df1, int df2) { return static_cast<double>(FTail(x, df1, df2, true)); }
+ private:
+  double V;
+  num_detail::TIncompleteBeta TailBeta, CentreBeta;
+};
+
+/// Chi-squared with df >= 1 degrees of freedom: P(df/2, x/2) and Q(df/2, x/2), from Chi2LargeDf on by
+/// num_detail::LargeGammaTails.
+class TChi2 {
+ public:
+  explicit TChi2(int df) : Df(df), Gamma(df / 2.0L) {}
+  /// ln gamma(df/2).
+  double LnGammaHalfDf() const { return static_cast<double>(Gamma.LnGammaA()); }
+  num_detail::TGammaTails Tails(double x) const {
+    if (!(x > 0)) return {0, 1};
+    if (std::isinf(x)) return {1, 0};
+    if (Df >= num_detail::Chi2LargeDf) return num_detail::LargeGammaTails(static_cast<E>(x) / 2, Df / 2.0L);
+    return Gamma(x / 2);
+  }
+
+ private:
+  int Df;
+  num_detail::TIncompleteGamma Gamma;
+};
+
+/// F with df1, df2 >= 1 degrees of freedom: below FLargeScale (see FScale) the lower tail is
+/// I_z(df1/2, df2/2) with z = df1 x / (df1 x + df2) and the upper one I_w(df2/2, df1/2) with
+/// w = df2 / (df1 x + df2), each computed directly (1 - z of the lower tail rounds the upper one away)
+/// and rounded to a double; from there on num_detail::LargeBetaTails.
+class TFisher {
+ public:
+  TFisher(int df1, int df2)
+      : Df1(df1), Df2(df2), Large(num_detail::FScale(df1 / 2.0, df2 / 2.0) >= num_detail::FLargeScale),
+        LowerBeta(df1 / 2.0L, df2 / 2.0L), UpperBeta(LowerBeta.Swapped()) {}
+  /// ln B(df1/2, df2/2).
+  double LnB() const { return static_cast<double>(LowerBeta.LnB()); }
+  /// P(F > x) when `upper`, else P(F <= x) (x <= 0 or NaN below the lower tail).
+  E Tail(double x, bool upper) const {
+    if (!(x > 0)) return upper ? 1 : 0;
+    if (std::isinf(x)) return upper ? 0 : 1;
+    const E d1x = static_cast<E>(Df1) * x;
+    const E z = d1x / (d1x + Df2), w = Df2 / (d1x + Df2);
+    if (Large) {
+      const num_detail::TGammaTails t = num_detail::LargeBetaTails(z, w, Df1 / 2.0L, Df2 / 2.0L);
+      return upper ? t.Q : t.P;
+    }
+    return upper ? Rounded(UpperBeta(static_cast<double>(w))) : Rounded(LowerBeta(static_cast<double>(z)));
+  }
+
+ private:
+  int Df1, Df2;
+  bool Large;
+  num_detail::TIncompleteBeta LowerBeta, UpperBeta;
+};
 
 bool IsProbability(double p) { return p > 0 && p < 1; }
+
+// [SECTION] quantiles by Halley's method
+// The t, chi-squared and F quantiles solve tail(x) = target, the smaller tail against p or 1 - p, by
+// Halley's method on h(u) = ln(tail / target) with u = ln x (ln |t| in t's tails): there the tails are
+// nearly straight (powers of x, or e^(-x/2) times one), so from the start values below two or three
+// values of the integral put x within 1e-12 of the root. The slope and the bend come from the density
+// in closed form: with rho = x f(x) = |d tail / du|, h' = rho / tail and h'' / h' = d ln rho / du -
+// s rho / tail, s = +1 for a lower tail, -1 for an upper one (s h is ln tail less ln target). Next to
+// t's median the search runs on t itself against P(T <= t) - 1/2 = q - 1/2, exact there.
+
+/// What a search learns at u: the miss g(u) (rising in u, 0 at the root), g'(u), g''(u) / g'(u), and
+/// whether the tail rule holds (the miss of the tail below QuantileStop relative).
+struct THalleyPoint {
+  double Miss = 0, Slope = 1, Bend = 0;
+  bool Met = false;
+};
+
+/// The root of g from u by Halley's steps (Newton's where the bend would change a step by half or
+/// more), each step at most maxStep and inside the bracket that the signs of g so far leave (else
+/// halving it). Stops once the tail rule holds and the step is within tol of u, answering u less the
+/// step; or when the bracket no longer shrinks.
+template <typename At>
+double HalleySearch(At&& at, double u, num_detail::TXTolerance tol, double maxStep) {
+  double lo = -kInf, hi = kInf;
+  for (int i = 0; i < 400; ++i) {
+    const THalleyPoint g = at(u);
+    if (g.Miss == 0) return u;
+    (g.Miss > 0 ? hi : lo) = u;
+    double step = g.Miss / g.Slope;
+    const double bend = 0.5 * step * g.Bend;
+    if (std::fabs(bend) < 0.5) step /= 1 - bend;
+    if (g.Met && std::fabs(step) <= tol.At(u)) return u - step;
+    if (!(std::fabs(step) <= maxStep)) step = g.Miss > 0 ? maxStep : -maxStep;  // NaN too
+    double next = u - step;
+    if (!(next > lo && next < hi)) next = 0.5 * lo + 0.5 * hi;  // the far end is finite here
+    if (!(next > lo && next < hi)) break;
+    u = next;
+  }
+  return u;
+}
+
+/// The search's point from the tail at x = e^u: s = +1 for a lower tail (rising in u), -1 for an upper
+/// one; lnRho = ln(x f(x)) and rhoRate = d lnRho / du.
+THalleyPoint LogTailPoint(E tail, double lnTarget, double s, double lnRho, double rhoRate) {
+  const double lnTail = static_cast<double>(num_detail::LnExtended(tail));  // -Inf for 0
+  const double miss = s * (lnTail - lnTarget), slope = std::exp(lnRho - lnTail);
+  return {miss, slope, rhoRate - s * slope, std::fabs(miss) < num_detail::QuantileStop};
+}
+
+/// x with the lower tail at x equal to p up to 1/2, the upper one to 1 - p above, searched on u = ln x
+/// from x0 > 0. tail(x, lower) answers either tail; point(x, tail, lnTarget, s) the search's point
+/// (LogTailPoint with the family's density).
+template <typename Tail, typename Point>
+double LogTailQuantile(Tail&& tail, Point&& point, double p, double x0) {
+  const bool lower = p <= 0.5;
+  const double lnTarget = std::log(lower ? p : 1 - p), s = lower ? 1 : -1;
+  const auto at = [&](double u) {
+    const double x = std::exp(u);
+    return point(x, tail(x, lower), lnTarget, s);
+  };
+  return std::exp(HalleySearch(at, std::log(x0), {0, num_detail::RatioXTolerance.Rel}, 8));
+}
+
+// [SECTION] start values of the searched quantiles
+
+/// Chi-squared's quantile, roughly (D. J. Best and D. E. Roberts, Algorithm AS 91, Appl. Statist. 24
+/// (1975) 385-388): far in the lower tail from P(X <= x) ~ (x/2)^k / gamma(k + 1), k = df/2; else
+/// Wilson and Hilferty's cube root of a normal variable, far in the upper tail corrected once by
+/// Q(X > x) ~ (x/2)^(k-1) e^(-x/2) / gamma(k).
+double Chi2Start(double p, int df, double lnGammaK) {
+  const double k = df / 2.0;
+  const double lowerTail = 2 * std::exp((std::log(p) + std::log(k) + lnGammaK) / k);
+  if (p < 0.5 && df < -1.24 * std::log(p)) return lowerTail;
+  const double c = 2.0 / (9 * df), w = 1 - c + nDistriQuantile(p) * std::sqrt(c), x = df * w * w * w;
+  if (!(x > 0)) return lowerTail;
+  if (x <= 2.2 * df + 6) return x;
+  const double upper = -2 * (std::log(1 - p) - (k - 1) * std::log(x / 2) + lnGammaK);
+  return upper > 0 ? upper : x;
+}
+
+/// F's quantile, roughly: in the tails from the first two terms of the series of the incomplete beta
+/// function (I_z(a, b) ~ z^a (1 + a (1 - b) z / (a + 1)) / (a B(a, b)), the same for 1 - z with a and b
+/// swapped), where the second term is small; else Paulson's normal approximation of the cube root of
+/// F (E. Paulson, Ann. Math. Statist. 13 (1942) 233-235).
+double FStart(double p, int df1, int df2, double lnB) {
+  const double a = df1 / 2.0, b = df2 / 2.0, ratio = static_cast<double>(df2) / df1;
+  const bool lower = p <= 0.5;
+  const double first = lower ? a : b, second = lower ? b : a;  // the parameters of the tail's series
+  const double zt = std::exp((std::log(lower ? p : 1 - p) + std::log(first) + lnB) / first);
+  const double c = first * (1 - second) / (first + 1);
+  const double z = zt * std::pow(1 + c * zt, -1 / first);  // one step of z^a (1 + c z) = p a B
+  if (std::fabs(c * zt) < 0.05 && z < 1) return lower ? ratio * z / (1 - z) : ratio * (1 - z) / z;
+  const double n = nDistriQuantile(p), A = 2.0 / (9 * df1), B = 2.0 / (9 * df2);
+  const double den = (1 - B) * (1 - B) - n * n * B, disc = A * (1 - B) * (1 - B) + B * (1 - A) * (1 - A) - n * n * A * B;
+  const double y = ((1 - A) * (1 - B) + n * std::sqrt(disc)) / den;
+  if (den > 0 && disc >= 0 && y > 0) return y * y * y;
+  return z < 1 ? (lower ? ratio * z / (1 - z) : ratio * (1 - z) / z) : 1.0;
+}
+
+/// Hill's approximation of the t quantile's |t| for the two-sided tail P = 2 q, n > 2 degrees of
+/// freedom (G. W. Hill, Algorithm 396: Student's t-quantiles, Comm. ACM 13 (1970) 617-619): a series in
+/// the normal quantile, in the far tails one in P^(2/n).
+double HillStart(double P, double n) {
+  const double a = 1 / (n - 0.5), b = 48 / (a * a), d0 = std::sqrt(a * static_cast<double>(uc_PiH)) * n;
+  double c = ((20700 * a / b - 98) * a - 16) * a + 96.36;
+  const double d = ((94.5 / (b + c) - 3) / b + 1) * d0;
+  double y = std::pow(d * P, 2 / n);
+  if (y > 0.05 + a) {
+    const double x = nDistriQuantile(0.5 * P);
+    y = x * x;
+    if (n < 5) c += 0.3 * (n - 4.5) * (x + 0.6);
+    c = (((0.05 * d * x - 5) * x - 7) * x - 2) * x + b + c;
+    y = (((((0.4 * y + 6.3) * y + 36) * y + 94.5) / c - y - 3) / b + 1) * x;
+    y = std::expm1(a * y * y);
+  } else {
+    y = ((1 / (((n + 6) / (n * y) - 0.089 * d - 0.822) * (n + 2) * 3) + 0.5 / (n + 4)) * y - 1) * (n + 1) / (n + 2) + 1 / y;
+  }
+  return std::sqrt(n * y);
+}
+
+// [SECTION] the t quantile below the median
+
+/// With one and two degrees of freedom in closed form, 0 < q < 1/2: the Cauchy quantile -cot(pi q)
+/// (-1 / (pi q) below 1e-8, where pi q could leave the normal doubles; within 4e-16), and
+/// -(1 - 2q) / sqrt(2 q (1 - q)).
+double StudentClosedForm(double q, int df) {
+  const double pi = static_cast<double>(2 * uc_PiH);
+  if (df == 2) return -(1 - 2 * q) / (std::sqrt(2 * q) * std::sqrt(1 - q));
+  if (q < 1e-8) return -static_cast<double>(uc_Pitom1) / q;
+  return q < 0.25 ? -1 / std::tan(pi * q) : std::tan(pi * (q - 0.5));
+}
+
+/// The t quantile for 0 < q < 1/2 (see the quantiles' section): below q = 1/4 on u = ln |t| against
+/// the tail P(T <= t), which falls as u grows; from there on t itself against P(T <= t) - 1/2 = q - 1/2.
+double StudentLowerQuantile(double q, int df) {
+  if (df <= 2) return StudentClosedForm(q, df);
+  const TStudent student(df);
+  const double v = df, lnDensity0 = student.LnDensityAtZero();
+  const double start = HillStart(2 * q, v);
+  if (q < 0.25) {
+    const double lnTarget = std::log(q);
+    const auto at = [&](double u) {
+      const double t = -std::exp(u), w = t * t / v;
+      const double lnRho = u + lnDensity0 - (v + 1) / 2 * std::log1p(w);  // ln(|t| f(t))
+      return LogTailPoint(student.Parts(t).Tail, lnTarget, -1, lnRho, 1 - (v + 1) * w / (1 + w));
+    };
+    return -std::exp(HalleySearch(at, std::log(start), {0, num_detail::StudentXTolerance.Rel}, 8));
+  }
+  const double c = q - 0.5;  // exact from q = 1/4 on
+  const auto at = [&](double t) {
+    const double miss = student.FromMedian(t) - c;
+    const double density = std::exp(lnDensity0 - (v + 1) / 2 * std::log1p(t * t / v));
+    return THalleyPoint{miss, density, -(v + 1) * t / (v + t * t), std::fabs(miss) < num_detail::QuantileStop * std::fabs(c)};
+  };
+  return HalleySearch(at, -start, num_detail::StudentXTolerance, 1);
+}
 
 // [SECTION] the normal quantile by Wichura's AS 241 (PPND16)
 // Three rational functions of degree 7 / 7: in the middle |p - 1/2| <= 0.425 of r = 0.180625 -
@@ -220,23 +426,13 @@ double tDistriIntegral(double t, int df) { return df < 1 ? 0.0 : num_detail::Stu
 double num_detail::StudentIntegral(double t, double df) {
   if (!(df > 0) || std::isnan(t)) return 0.0;
   if (std::isinf(df)) return nDistriIntegral(t);
-  const E tail = StudentParts(t, df).Tail;
+  const E tail = TStudent(df).Parts(t).Tail;
   return static_cast<double>(t > 0 ? 1 - tail : tail);
 }
 
 double tDistriQuantile(double p, int df) {
   if (!IsProbability(p) || df < 1) return 0.0;
-  const auto lowerQuantile = [df](double q) {
-    const double z = nDistriQuantile(q);  // |t| >= |z|: the search widens outwards from here
-    if (q < 0.25)
-      return num_detail::InvertDistribution([df](double t) { return tDistriIntegral(t, df); }, q, z - 1, z + 1, false,
-                                            num_detail::StudentXTolerance);
-    // next to the median the miss is measured from it: q - 1/2 is exact, and P(T <= t) in double
-    // would leave x some 1e-16 / (1/2 - q) relative to chance
-    return num_detail::InvertDistribution([df](double t) { return StudentFromMedian(t, df); }, q - 0.5, z - 1, z + 1,
-                                          false, num_detail::StudentXTolerance);
-  };
-  return num_detail::SymmetricQuantile(lowerQuantile, p);
+  return num_detail::SymmetricQuantile([df](double q) { return StudentLowerQuantile(q, df); }, p);
 }
 
 // [SECTION] chi-squared distribution
@@ -248,20 +444,22 @@ double Chi2DistriDensity(double x, int df) {
   return static_cast<double>(std::exp((k - 1) * std::log(ex) - ex / 2 - k * std::log(2.0L) - LnGamma(df / 2.0)));
 }
 
-num_detail::TGammaTails num_detail::Chi2Tails(double x, int df) {
-  if (!(x > 0)) return {0, 1};
-  if (std::isinf(x)) return {1, 0};
-  if (df >= Chi2LargeDf) return LargeGammaTails(static_cast<E>(x) / 2, df / 2.0L);
-  return GammaTails(x / 2, df / 2.0);
-}
+num_detail::TGammaTails num_detail::Chi2Tails(double x, int df) { return TChi2(df).Tails(x); }
 
 double chi2DistriIntegral(double x, int df) { return df < 1 ? 0.0 : static_cast<double>(num_detail::Chi2Tails(x, df).P); }
 
 double chi2DistriQuantile(double p, int df) {
   if (!IsProbability(p) || df < 1) return 0.0;
-  return num_detail::InvertTails([df](double x) { return chi2DistriIntegral(x, df); },
-                                 [df](double x) { return Chi2UpperTail(x, df); }, p, df / 4.0, 2.0 * df + 8, true,
-                                 num_detail::RatioXTolerance);
+  const TChi2 chi2(df);
+  const double k = df / 2.0, lnGammaK = chi2.LnGammaHalfDf(), lnNorm = -k * static_cast<double>(uc_ln2) - lnGammaK;
+  const auto point = [&](double x, E tail, double lnTarget, double s) {  // x f(x) = x^k e^(-x/2) / (2^k gamma(k))
+    return LogTailPoint(tail, lnTarget, s, k * std::log(x) - x / 2 + lnNorm, k - x / 2);
+  };
+  const auto tail = [&chi2](double x, bool lower) {
+    const num_detail::TGammaTails t = chi2.Tails(x);
+    return lower ? t.P : t.Q;
+  };
+  return LogTailQuantile(tail, point, p, Chi2Start(p, df, lnGammaK));
 }
 
 // [SECTION] F distribution
@@ -275,18 +473,24 @@ double FDistriDensity(double x, int df1, int df2) {
 }
 
 num_detail::TGammaTails num_detail::FTails(double x, int df1, int df2) {
-  return {FTail(x, df1, df2, false), FTail(x, df1, df2, true)};
+  const TFisher f(df1, df2);
+  return {f.Tail(x, false), f.Tail(x, true)};
 }
 
 double FDistriIntegral(double x, int df1, int df2) {
-  return df1 < 1 || df2 < 1 ? 0.0 : static_cast<double>(FTail(x, df1, df2, false));
+  return df1 < 1 || df2 < 1 ? 0.0 : static_cast<double>(TFisher(df1, df2).Tail(x, false));
 }
 
 double FDistriQuantile(double p, int df1, int df2) {
   if (!IsProbability(p) || df1 < 1 || df2 < 1) return 0.0;
-  return num_detail::InvertTails([df1, df2](double x) { return FDistriIntegral(x, df1, df2); },
-                                 [df1, df2](double x) { return FUpperTail(x, df1, df2); }, p, 0.25, 4.0, true,
-                                 num_detail::RatioXTolerance);
+  const TFisher f(df1, df2);
+  const double a = df1 / 2.0, b = df2 / 2.0, lnB = f.LnB(), lnD1 = std::log(df1), lnD2 = std::log(df2);
+  const auto point = [&](double x, E tail, double lnTarget, double s) {  // x f(x) = z^a w^b / B(a, b)
+    const double lnSum = std::log(df1 * x + df2), z = df1 * x / (df1 * x + df2), w = df2 / (df1 * x + df2);
+    const double lnRho = a * (lnD1 + std::log(x) - lnSum) + b * (lnD2 - lnSum) - lnB;
+    return LogTailPoint(tail, lnTarget, s, lnRho, a * w - b * z);
+  };
+  return LogTailQuantile([&f](double x, bool lower) { return f.Tail(x, !lower); }, point, p, FStart(p, df1, df2, lnB));
 }
 
 // [SECTION] further densities, transforms and intervals

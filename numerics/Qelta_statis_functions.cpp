@@ -8,7 +8,11 @@
 // incomplete beta function is the continued fraction of Abramowitz and Stegun 26.5.8, evaluated by
 // the modified Lentz method on the side of the mean (a + 1) / (a + b + 2) where it converges. ErfApprox
 // is the Chebyshev fit of erfc of Numerical Recipes 6.2 (absolute error below 1.2e-7).
-// Every recurrence and sum runs in extended precision.
+// Every recurrence and sum runs in extended precision, and so do the logarithms of ln gamma and of the
+// factors in front of the incomplete functions, by a table and a short series of our own in place of
+// logl (num_detail::LnExtended, within 2 units in the last place; see its section): LnGamma keeps
+// logl's doubles bit for bit (it takes logl again where the rounding to double is in doubt), the
+// incomplete functions move within their last bits (1.5e-14 relative at most with a and b up to 10^4).
 // Deliberate deviations, each a mended fault:
 //  - BinomCoeff counts exactly in 64-bit integers (through ln gamma it wrapped above 2^31 - 1, e.g.
 //    C(34, 17)) and refuses results beyond the Integer range.
@@ -25,9 +29,13 @@
 // beta functions themselves keep their methods.
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 
 #include "Qelta_statis.h"
 #include "Qelta_statis_internal.h"
@@ -41,19 +49,100 @@ using E = Extended;
 
 constexpr E kRelStop = 1e-12L;  // relative change at which series and fractions stop, far below ln gamma's error
 
-/// Lanczos' series (x > 0).
-E LnGammaOf(E x) {
+// [SECTION] the logarithm in extended precision
+// logl takes some 30 ns, most of ln gamma and of the incomplete functions' factors. y = 2^e m with
+// 1 <= m < 2; a table of 256 buckets of m holds for each an Inv of 11 significant bits near 1 / m and
+// -ln(2^K Inv), K = 1 from m = sqrt 2 on (else 0), so that m Inv = 1 + r, |r| < 2^-8.6, and
+// ln y = (e + K) ln 2 - ln(2^K Inv) + ln(1 + r). r is exact but for one rounding (m splits into 53
+// and 11 bits, each product with Inv exact); ln(1 + r) is its series to r^8, from r^3 on in double
+// (2^-25 of it at most). ln 2 and the table's logarithms come in two doubles each, the first part of
+// ln 2 exact times e; the small parts add up in double with the series. y rounded to a double only
+// picks the bucket. The buckets next to 1 take Inv = 1 (or 1/2), so that ln y keeps its relative
+// accuracy around y = 1. Extended values stay out of memory: an 80-bit load or store costs several
+// of the other steps.
+
+struct TLnBucket {
+  double LnCHi, LnCLo;  // -ln(2^K Inv) from logl, in two parts
+  double Inv;           // 11 significant bits: m Inv is exact for m of 53 bits
+  int K;                // 1 from m = sqrt 2 on, where -ln(2 Inv) is below 0
+};
+
+constexpr int kLnBuckets = 256;
+constexpr double kLn2Hi = 0xb17217f7d1cfp-48;                 // ln 2 to 48 bits: e kLn2Hi is exact in extended
+constexpr double kLn2Lo = 0x0.79abc9e3b39803f2f6af40f3p-48;  // the rest of ln 2 to 53 bits
+
+std::array<TLnBucket, kLnBuckets> LnBuckets() {
+  std::array<TLnBucket, kLnBuckets> t{};
+  for (int j = 0; j < kLnBuckets; ++j) {
+    const double c = 1 + (j + 0.5) / kLnBuckets;  // the bucket's middle
+    TLnBucket& b = t[static_cast<std::size_t>(j)];
+    b.K = c > std::sqrt(2.0) ? 1 : 0;
+    const double inv = j == 0 ? 1.0 : j == kLnBuckets - 1 ? 0.5 : std::round(2048 / c) / 2048;
+    b.Inv = inv;
+    const E lnC = -std::log(static_cast<E>(inv) * (1 + b.K));  // exact argument: 2 inv has 11 bits too
+    b.LnCHi = static_cast<double>(lnC);
+    b.LnCLo = static_cast<double>(lnC - b.LnCHi);
+  }
+  return t;
+}
+
+/// ln(1 + r) - r + r^2 / 2 for |r| < 2^-8.6: the terms r^3 / 3 .. -r^8 / 8 (the next is below 2^-77),
+/// 2^-25 of the value at most, so that double precision leaves 2^-77 absolute; in pairs, so that the
+/// steps do not wait on each other.
+double LnSeriesTail(double r) {
+  const double r2 = r * r, low = 1.0 / 3 - r * 0.25, mid = 0.2 - r * (1.0 / 6), high = 1.0 / 7 - r * 0.125;
+  return r * r2 * (low + r2 * mid + (r2 * r2) * high);
+}
+
+/// The table, made on first use.
+[[gnu::noinline]] const TLnBucket* LnTable() {
+  static const std::array<TLnBucket, kLnBuckets> buckets = LnBuckets();
+  return buckets.data();
+}
+
+/// num_detail::LnExtended, inline for the callers here (an extended argument passes through memory).
+[[gnu::always_inline]] inline E LnExt(E y) {
+  if (!(y >= 0x1p-1022L && y < 0x1p1022L)) return std::log(y);
+  static const TLnBucket* const buckets = LnTable();
+  const uint64_t bits = std::bit_cast<uint64_t>(static_cast<double>(y));  // its bucket and exponent
+  const int e = static_cast<int>(bits >> 52) - 1023;
+  const TLnBucket& b = buckets[(bits >> 44) & (kLnBuckets - 1)];
+  const E m = y * std::bit_cast<double>(static_cast<uint64_t>(1023 - e) << 52);  // y 2^-e, exact
+  const E hi = static_cast<double>(m), inv = b.Inv;
+  const E r = (hi * inv - 1) + (m - hi) * inv;
+  const int k = e + b.K;
+  const double small = LnSeriesTail(static_cast<double>(r)) + (k * kLn2Lo + b.LnCLo);  // within 2^-77
+  return (k * static_cast<E>(kLn2Hi) + b.LnCHi) + ((r - r * r / 2) + small);
+}
+
+/// ln(1 - x) for 0 < x < 1: 1 - x is exact from 2^-11 on (for x of 53 bits; within 2^-65 for more).
+E LnOneMinus(E x) { return x < 0x1p-11L ? std::log1p(-x) : LnExt(1 - x); }
+
+// [SECTION] ln gamma and the incomplete gamma function
+
+/// Lanczos' series (x > 0) with the logarithm given, (x - 1/2) ln(x + 9/2) - (x + 9/2) + ln(sqrt(2 pi) s),
+/// and the sum of the magnitudes of its three terms.
+struct TLanczos {
+  E Value, Size;
+};
+
+template <typename Ln>
+[[gnu::always_inline]] inline TLanczos Lanczos(E x, Ln&& ln) {
   static constexpr E c[6] = {76.18009173L, -86.50532033L, 24.01409822L, -1.231739516L, 0.00120858003L, -0.00000536382L};
   E s = 1;
   for (int j = 0; j < 6; ++j) s += c[j] / (x + j);
-  return (x - 0.5L) * std::log(x + 4.5L) - (x + 4.5L) + std::log(2.5066282746310007L * s);
+  const E head = (x - 0.5L) * ln(x + 4.5L), tail = ln(2.5066282746310007L * s);
+  return {head - (x + 4.5L) + tail, std::fabs(head) + (x + 4.5L) + std::fabs(tail)};
 }
 
-/// exp(a ln x - x - ln gamma(a)), the factor in front of both tails.
-E GammaPrefactor(E x, E a) { return std::exp(a * std::log(x) - x - LnGammaOf(a)); }
+/// Lanczos' series by LnExt, for the sums that go on in extended precision.
+E LnGammaOf(E x) { return Lanczos(x, LnExt).Value; }
+
+/// exp(a ln x - x - ln gamma(a)), the factor in front of both tails, lnGammaA = ln gamma(a).
+E GammaPrefactor(E x, E a, E lnGammaA) { return std::exp(a * LnExt(x) - x - lnGammaA); }
 
 /// P(a, x) by the power series (x < a + 1).
-E GammaSeries(E x, E a) {
+E GammaSeries(E x, E a, E lnGammaA) {
   E ap = a, term = 1 / a, sum = term;
   for (int n = 0; n < 10000000; ++n) {
     ap += 1;
@@ -61,11 +150,11 @@ E GammaSeries(E x, E a) {
     sum += term;
     if (!(std::fabs(term) >= std::fabs(sum) * kRelStop)) break;
   }
-  return sum * GammaPrefactor(x, a);
+  return sum * GammaPrefactor(x, a, lnGammaA);
 }
 
 /// Q(a, x) by the continued fraction (x >= a + 1), at most 99 steps.
-E GammaFraction(E x, E a) {
+E GammaFraction(E x, E a, E lnGammaA) {
   E a0 = 1, a1 = x, b0 = 0, b1 = 1, f = 1, g = 0;
   for (int n = 1; n <= 99; ++n) {
     const E na = n - a;
@@ -81,7 +170,7 @@ E GammaFraction(E x, E a) {
     g = gNew;
     if (done) break;
   }
-  return g * GammaPrefactor(x, a);
+  return g * GammaPrefactor(x, a, lnGammaA);
 }
 
 constexpr E kTiny = 1e-4000L;
@@ -196,12 +285,18 @@ E LargeBetaPrefactor(E z, E w, E a, E b) {
 
 namespace num_detail {
 
-TGammaTails GammaTails(Extended x, Extended a) {
-  if (x < a + 1) {
-    const E p = GammaSeries(x, a);
+Extended LnExtended(Extended y) { return LnExt(y); }
+
+TGammaTails GammaTails(Extended x, Extended a) { return TIncompleteGamma(a)(x); }
+
+TIncompleteGamma::TIncompleteGamma(Extended a) : A(a), LnGammaOfA(LnGammaOf(a)) {}
+
+TGammaTails TIncompleteGamma::operator()(Extended x) const {
+  if (x < A + 1) {
+    const E p = GammaSeries(x, A, LnGammaOfA);
     return {p, 1 - p};
   }
-  const E q = GammaFraction(x, a);
+  const E q = GammaFraction(x, A, LnGammaOfA);
   return {1 - q, q};
 }
 
@@ -233,10 +328,19 @@ TGammaTails LargeGammaTails(Extended x, Extended a) {
 
 // [SECTION] ln gamma and ln beta
 
+// LnGamma answers Lanczos' series with logl's logarithms rounded to a double. With LnExtended in their
+// place (within 2 units in the last place of logl's, 1 measured) the value moves by less than 7 units
+// of 2^-63 of the terms' magnitudes: where 2^-60 of them leaves the rounding to double in doubt (next
+// to x = 1 and 2, where the terms cancel, and for some 1 in 40 arguments elsewhere) the series is
+// taken again with logl.
 double LnGamma(double x) {
   if (!(x > 0)) return 0.0;
   if (std::isinf(x)) return x;
-  return static_cast<double>(LnGammaOf(x));
+  const TLanczos fast = Lanczos(x, LnExt);
+  const E err = 0x1p-60L * fast.Size;
+  const double lo = static_cast<double>(fast.Value - err), hi = static_cast<double>(fast.Value + err);
+  if (lo == hi) return lo;
+  return static_cast<double>(Lanczos(x, [](E y) { return std::log(y); }).Value);
 }
 
 double LnBeta(double a, double b) {
@@ -259,11 +363,16 @@ double IncompleteBeta(double x, double a, double b) {
   return static_cast<double>(num_detail::IncompleteBetaOf(x, a, b));
 }
 
-Extended num_detail::IncompleteBetaOf(Extended x, Extended a, Extended b) {
+Extended num_detail::IncompleteBetaOf(Extended x, Extended a, Extended b) { return TIncompleteBeta(a, b)(x); }
+
+num_detail::TIncompleteBeta::TIncompleteBeta(Extended a, Extended b)
+    : TIncompleteBeta(a, b, LnGammaOf(a), LnGammaOf(b), LnGammaOf(a + b)) {}
+
+Extended num_detail::TIncompleteBeta::operator()(Extended x) const {
   E bt = 0;
-  if (x > 0 && x < 1) bt = std::exp(LnGammaOf(a + b) - LnGammaOf(a) - LnGammaOf(b) + a * std::log(x) + b * std::log1p(-x));
-  if (x < (a + 1) / (a + b + 2)) return bt * BetaFraction(a, b, x) / a;
-  return 1 - bt * BetaFraction(b, a, 1 - x) / b;
+  if (x > 0 && x < 1) bt = std::exp(LnGammaAB - LnGammaA - LnGammaB + A * LnExt(x) + B * LnOneMinus(x));
+  if (x < (A + 1) / (A + B + 2)) return bt * BetaFraction(A, B, x) / A;
+  return 1 - bt * BetaFraction(B, A, 1 - x) / B;
 }
 
 // [SECTION] error function

@@ -16,6 +16,13 @@ QELTA_PUBLIC_BEGIN
 
 namespace qelta::num_detail {
 
+// [SECTION] the logarithm in extended precision
+
+/// ln y in extended precision, within a few units in its last place (relative next to y = 1), for the
+/// factors of ln gamma and the incomplete functions: a table of 256 entries and a short series, some
+/// five times faster than logl. NaN, 0, negative, infinite and subnormal y go to logl.
+Extended LnExtended(Extended y);
+
 // [SECTION] incomplete gamma and beta functions
 
 /// Both tails of the regularized incomplete gamma function for x > 0, a > 0: the tail that the
@@ -25,6 +32,18 @@ struct TGammaTails {
   Extended P = 0, Q = 1;
 };
 TGammaTails GammaTails(Extended x, Extended a);
+/// GammaTails for one a, ln gamma(a) taken once: a search that asks for many x pays for it once.
+class TIncompleteGamma {
+ public:
+  explicit TIncompleteGamma(Extended a);
+  /// GammaTails(x, a), the same values.
+  TGammaTails operator()(Extended x) const;
+  /// ln gamma(a) as the tails take it.
+  Extended LnGammaA() const { return LnGammaOfA; }
+
+ private:
+  Extended A, LnGammaOfA;
+};
 /// Both tails of P(a, x) for a >= 10 by continued fractions run to convergence (below x = a the
 /// fraction of the lower function, above it that of the upper one) with the factor x^a e^-x / Gamma(a)
 /// from Stirling's series: about 1e-16 relative in the smaller tail, monotone in x, for a up to 10^9
@@ -40,6 +59,22 @@ TGammaTails LargeBetaTails(Extended z, Extended w, Extended a, Extended b);
 /// IncompleteBeta for 0 <= x <= 1 and finite a, b > 0, on extended arguments and with its result
 /// unrounded: the t distribution's far tail passes z = df / (df + t^2) below the normal doubles.
 Extended IncompleteBetaOf(Extended x, Extended a, Extended b);
+/// IncompleteBetaOf for one pair a, b, its three ln gamma values taken once.
+class TIncompleteBeta {
+ public:
+  TIncompleteBeta(Extended a, Extended b);
+  /// I_x(b, a), from the same ln gamma values.
+  TIncompleteBeta Swapped() const { return {B, A, LnGammaB, LnGammaA, LnGammaAB}; }
+  /// IncompleteBetaOf(x, a, b), the same values.
+  Extended operator()(Extended x) const;
+  /// ln B(a, b) from the same ln gamma values.
+  Extended LnB() const { return LnGammaA + LnGammaB - LnGammaAB; }
+
+ private:
+  TIncompleteBeta(Extended a, Extended b, Extended lnGammaA, Extended lnGammaB, Extended lnGammaAB)
+      : A(a), B(b), LnGammaA(lnGammaA), LnGammaB(lnGammaB), LnGammaAB(lnGammaAB) {}
+  Extended A, B, LnGammaA, LnGammaB, LnGammaAB;
+};
 
 // [SECTION] chi-squared
 
@@ -187,7 +222,8 @@ double InvertDistribution(Cdf&& cdf, double p, double lo, double hi, bool Positi
 /// x with lower(x) = p for p <= 1/2 and with upper(x) = 1 - p above, so that the search measures its
 /// miss in the smaller tail: 1 - p is exact in binary for p >= 1/2, while 1 - lower(x) holds the
 /// tail only to the absolute error of lower(x), far too coarse for a tail of 1e-10. lower rises with
-/// x, upper falls; the rest as InvertDistribution.
+/// x, upper falls; the rest as InvertDistribution. The plain twin that the tests hold the t,
+/// chi-squared and F quantiles (Halley's method) to.
 template <typename Lower, typename Upper>
 double InvertTails(Lower&& lower, Upper&& upper, double p, double lo, double hi, bool Positive, TXTolerance tol) {
   if (p <= 0.5) return InvertDistribution(lower, p, lo, hi, Positive, tol);

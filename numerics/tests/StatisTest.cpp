@@ -9,6 +9,7 @@
 #include <functional>
 #include <iomanip>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -477,6 +478,169 @@ TEST(StatisQuantiles, NextToTheMedianXHoldsItsTolerance) {
 TEST(StatisFarOut, StudentTailsHoldTheirReferences) {
   for (const test::TStudentTailRef& r : test::StudentTailRefs)
     EXPECT_NEAR_REL(tDistriIntegral(r.T, r.Df), r.P, 1e-9) << r.Df << " " << r.T;
+}
+
+// [SECTION] the fast paths against their plain twins
+// ln gamma and the incomplete functions' factors take num_detail::LnExtended for logl, and the t,
+// chi-squared and F quantiles Halley's method for bisection; the plain ways stay here.
+
+using E = long double;
+
+/// Lanczos' series with logl in extended precision, as ln gamma was.
+E LanczosByLogl(E x) {
+  static constexpr E c[6] = {76.18009173L, -86.50532033L, 24.01409822L, -1.231739516L, 0.00120858003L, -0.00000536382L};
+  E s = 1;
+  for (int j = 0; j < 6; ++j) s += c[j] / (x + j);
+  return (x - 0.5L) * std::log(x + 4.5L) - (x + 4.5L) + std::log(2.5066282746310007L * s);
+}
+
+/// LnGamma as it was: the doubles it must keep.
+double LnGammaByLogl(double x) { return static_cast<double>(LanczosByLogl(x)); }
+
+TEST(StatisFastPaths, LnExtendedIsWithinTwoUnitsOfLogl) {
+  std::vector<E> ys;
+  for (E y = 0x1p-1030L; y < 0x1p1030L; y *= 1.0137L) ys.push_back(y);  // across the doubles' range and past it
+  for (int k = -3000; k <= 3000; ++k) ys.push_back(1 + k * 0x1p-62L);     // next to 1, on both sides
+  for (int k = 1; k <= 4000; ++k) ys.push_back(1 + k / 4096.0L + 0x1p-60L);  // every bucket
+  for (E y : ys) {
+    const E ln = std::log(y);
+    if (ln == 0) continue;  // y = 1, below
+    const E ulp = std::ldexp(1.0L, std::ilogb(ln) - 63);
+    EXPECT_LE(std::fabs(num_detail::LnExtended(y) - ln), 2 * ulp) << std::setprecision(21) << y;
+  }
+  EXPECT_EQ(num_detail::LnExtended(1), 0);
+  EXPECT_TRUE(std::isnan(static_cast<double>(num_detail::LnExtended(-1))));
+  EXPECT_EQ(num_detail::LnExtended(0), -kInf);
+}
+
+// A million arguments from 1e-300 to 1e300, dense next to 1 and 2 where the terms cancel.
+TEST(StatisFastPaths, LnGammaKeepsEveryDoubleOfLogl) {
+  std::vector<double> xs;
+  for (double x = 1e-300; x < 1e300; x *= 1.0022) xs.push_back(x);
+  for (double at : {1.0, 2.0})
+    for (int k = -40000; k <= 40000; ++k) xs.push_back(at + k * (std::abs(k) < 20000 ? 0x1p-52 : 1e-9));
+  for (int k = 1; k < 200000; ++k) xs.push_back(k * 1e-3);
+  int differ = 0;
+  for (double x : xs)
+    if (LnGamma(x) != LnGammaByLogl(x) && ++differ < 10) ADD_FAILURE() << std::setprecision(17) << x;
+  EXPECT_EQ(differ, 0) << "of " << xs.size();
+}
+
+/// The modified Lentz method on the incomplete beta function's fraction, as before (100 steps, 1e-12).
+E BetaFractionAsBefore(E a, E b, E x) {
+  const auto away = [](E v) { return std::fabs(v) < 1e-4000L ? 1e-4000L : v; };
+  E d = 1 / away(1 - (a + b) * x / (a + 1)), c = 1, h = d;
+  const auto step = [&](E an) {
+    d = 1 / away(1 + an * d);
+    c = away(1 + an / c);
+    return d * c;
+  };
+  for (int m = 1; m <= 100; ++m) {
+    h *= step(m * (b - m) * x / ((a - 1 + 2 * m) * (a + 2 * m)));
+    const E del = step(-(a + m) * (a + b + m) * x / ((a + 2 * m) * (a + 1 + 2 * m)));
+    h *= del;
+    if (std::fabs(del - 1) < 1e-12L) break;
+  }
+  return h;
+}
+
+/// IncompleteBeta with logl, log1pl and LanczosByLogl, as it was.
+double IncompleteBetaByLogl(double x, double a, double b) {
+  const E ex = x, ea = a, eb = b;
+  const E bt = std::exp(LanczosByLogl(ea + eb) - LanczosByLogl(ea) - LanczosByLogl(eb) + ea * std::log(ex) +
+                        eb * std::log1p(-ex));
+  if (ex < (ea + 1) / (ea + eb + 2)) return static_cast<double>(bt * BetaFractionAsBefore(ea, eb, ex) / ea);
+  return static_cast<double>(1 - bt * BetaFractionAsBefore(eb, ea, 1 - ex) / eb);
+}
+
+// The factor exp(ln B terms + a ln x + b ln(1 - x)) moves by a few units of 2^-63 of its exponent's
+// terms (up to 1e5 here): 1.5e-14 relative at most, far inside the function's 1e-9.
+TEST(StatisFastPaths, IncompleteBetaStaysWithinItsRoundingOfBefore) {
+  for (double a = 0.1; a < 1e4; a *= 2.3)
+    for (double b = 0.1; b < 1e4; b *= 2.3)
+      for (double x : {1e-300, 1e-9, 0x1p-12, 0.0005, 0.03, 0.2, 0.37, 0.5, 0.61, 0.9, 0.999, 1 - 0x1p-40}) {
+        const double before = IncompleteBetaByLogl(x, a, b);
+        EXPECT_NEAR(IncompleteBeta(x, a, b), before, 3e-14 * before + 1e-300) << a << " " << b << " " << x;
+      }
+}
+
+/// The t quantile by bisection as before: from q = 1/4 on measured from the median.
+double TBySearch(double p, int df) {
+  const auto fromMedian = [df](double t) {  // P(T <= t) - 1/2 with its relative accuracy next to 0
+    const E t2 = static_cast<E>(t) * t;
+    if (t2 >= 1) return static_cast<double>(tDistriIntegral(t, df) - 0.5L);
+    const E centre = IncompleteBeta(static_cast<double>(t2 / (df + t2)), 0.5, df / 2.0) / 2.0L;
+    return static_cast<double>(t < 0 ? -centre : centre);
+  };
+  const auto lower = [&](double q) {
+    const double z = nDistriQuantile(q);
+    if (q < 0.25)
+      return num_detail::InvertDistribution([df](double t) { return tDistriIntegral(t, df); }, q, z - 1, z + 1, false,
+                                            num_detail::StudentXTolerance);
+    return num_detail::InvertDistribution(fromMedian, q - 0.5, z - 1, z + 1, false, num_detail::StudentXTolerance);
+  };
+  return num_detail::SymmetricQuantile(lower, p);
+}
+
+double Chi2BySearch(double p, int df) {
+  return num_detail::InvertTails([df](double x) { return chi2DistriIntegral(x, df); },
+                                 [df](double x) { return static_cast<double>(num_detail::Chi2Tails(x, df).Q); }, p,
+                                 df / 4.0, 2.0 * df + 8, true, num_detail::RatioXTolerance);
+}
+
+double FBySearch(double p, int df1, int df2) {
+  return num_detail::InvertTails([=](double x) { return FDistriIntegral(x, df1, df2); },
+                                 [=](double x) { return static_cast<double>(num_detail::FTails(x, df1, df2).Q); }, p,
+                                 0.25, 4.0, true, num_detail::RatioXTolerance);
+}
+
+/// p from 1e-300 to 1 - 1e-16, dense next to 1/4 and 1/2 where the searches change their ways.
+std::vector<double> SweptProbabilities() {
+  std::vector<double> ps;
+  for (double p = 1e-300; p < 0.5; p *= 37) ps.push_back(p);
+  for (double p = 0.01; p < 0.5; p += 0.043) ps.push_back(p);
+  for (double p : {0.25 - 1e-12, 0.25, 0.25 + 1e-12, 0.5 - 1e-7, 0.5 - 1e-13, 0.5})
+    ps.push_back(p);
+  for (std::size_t i = 0, n = ps.size(); i < n; ++i)
+    if (ps[i] >= 1e-16) ps.push_back(1 - ps[i]);
+  std::sort(ps.begin(), ps.end());
+  return ps;
+}
+
+/// Both searches hit the root within the x tolerance (tol relative), so they lie within 2 tol of each
+/// other; below 1e-300, where the integrals at x underflow (F with one degree of freedom from p of about
+/// 1e-160 on: the bisection ended at 2.5e-317, Halley's method at 0), both only tell that the root is
+/// there. The quantile rises with p but
+/// for its tolerance (and the tails' own disagreement next to 1/2, where the lower tail gives way to
+/// the upper one: P + Q is 1 only to 1e-10 with one parameter of the beta function huge).
+void ExpectAgreesAndRises(const char* family, const std::function<double(double)>& fast,
+                          const std::function<double(double)>& plain, double tol) {
+  double last = -kInf;
+  for (double p : SweptProbabilities()) {
+    const double x = fast(p), y = plain(p);
+    EXPECT_NEAR(x, y, 2.5 * tol * std::fabs(y) + 1e-300) << family << " p = " << std::setprecision(17) << p;
+    EXPECT_GE(x, last - 2.5 * tol * std::fabs(last)) << family << " p = " << std::setprecision(17) << p;
+    last = x;
+  }
+}
+
+TEST(StatisFastPaths, HalleysQuantilesAgreeWithTheBisectionAndRiseWithP) {
+  for (int df : {1, 2, 3, 4, 5, 10, 30, 300, 999, 1000, 100000, 10000000}) {
+    const std::string at = " df " + std::to_string(df);
+    ExpectAgreesAndRises(("t" + at).c_str(), [df](double p) { return tDistriQuantile(p, df); },
+                         [df](double p) { return TBySearch(p, df); }, num_detail::StudentXTolerance.Rel);
+    ExpectAgreesAndRises(("chi2" + at).c_str(), [df](double p) { return chi2DistriQuantile(p, df); },
+                         [df](double p) { return Chi2BySearch(p, df); }, num_detail::RatioXTolerance.Rel);
+  }
+  const std::pair<int, int> pairs[] = {{1, 1},     {1, 2},          {2, 1},          {3, 7},      {30, 4},
+                                       {300, 300}, {1, 10000000},   {10000000, 1},   {4000, 10000000},
+                                       {20000, 20000}, {10008, 10007998}};
+  for (const auto& [df1, df2] : pairs) {
+    const int a = df1, b = df2;
+    ExpectAgreesAndRises(("F " + std::to_string(a) + " " + std::to_string(b)).c_str(),
+                         [a, b](double p) { return FDistriQuantile(p, a, b); },
+                         [a, b](double p) { return FBySearch(p, a, b); }, num_detail::RatioXTolerance.Rel);
+  }
 }
 
 // [SECTION] Mann-Whitney U distribution

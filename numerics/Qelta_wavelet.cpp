@@ -11,6 +11,14 @@
 // the input positions t = 2l + m + 2 - L: a(l) += h(m) x(t), d(l) += g(m) x(t); the inverse adds
 // h(m) x(l) + g(m) x(half + l) to y(t). Positions before 0 follow the extension mode; t never
 // exceeds 2 half - 1. Only the 2 half positions of the step are written.
+// Speed of the forward step (every sum is the same 80-bit sum, tap by tap from 0, whatever the path):
+// x87 loads and stores of 80-bit values and the memory traffic of 16-byte samples cost more than the
+// arithmetic. So the outputs whose taps stay inside the samples run in blocks of 256, each filter on
+// its own with its taps held in registers; a block whose samples are all doubles (as a signal read
+// from doubles is) is read as doubles, which load faster and give the same products. The details of a
+// block replace samples that only the blocks above it read (the blocks run from the last down); the
+// approximations go to a scratch block of n/2 values, which the next step reads in place of the
+// samples, so no step copies its outputs back.
 // Decision on a fault: the mirror -t - 1 of a symmetric extension leaves the step's n samples when
 // the taps reach back further than n (order 3 at n = 2 mirrors t = -4, -3 to 3 and 2: the forward
 // step read stale values, the inverse wrote past its scratch); the mirrored index is folded into
@@ -19,6 +27,8 @@
 #include "Qelta_wavelet.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "Qelta_fourier_internal.h"
 #include "Qelta_vecmat_internal.h"
@@ -112,15 +122,85 @@ std::unique_ptr<Extended[]> TWavelet1D::Scratch(int n) const {
 
 namespace {
 
-/// Outputs from..half-1 of a step whose taps all lie in the signal (2 from + 2 - L >= 0), with L taps
-/// known to the compiler.
+/// Outputs per block of a forward step: the block's inputs stay in the first-level cache for both filters.
+constexpr int kBlock = 256;
+
+/// The double equal to v, when there is one that is zero or normal (the inputs of a transform usually
+/// came from doubles; those load faster and give the same products).
+bool ExactDouble(const Extended& v, double& d) {
+  static_assert(sizeof(Extended) >= 10);
+  std::uint64_t mant = 0;
+  std::uint16_t signExp = 0;
+  std::memcpy(&mant, &v, 8);
+  std::memcpy(&signExp, reinterpret_cast<const char*>(&v) + 8, 2);
+  const std::uint64_t sign = static_cast<std::uint64_t>(signExp >> 15) << 63;
+  const int e = signExp & 0x7FFF;  // bias 16383; a double's normal exponents are 0x3C01..0x43FE
+  std::uint64_t bits = sign;
+  if (e != 0 || mant != 0) {
+    if (e < 0x3C01 || e > 0x43FE || (mant >> 63) == 0 || (mant & 0x7FF) != 0) return false;
+    bits |= static_cast<std::uint64_t>(e - 0x3C00) << 52 | ((mant >> 11) & ((std::uint64_t{1} << 52) - 1));
+  }
+  std::memcpy(&d, &bits, 8);
+  return true;
+}
+
+/// The n samples as doubles; false at the first one that has no such double.
+bool ExactDoubles(const Extended* x, int n, double* out) {
+  for (int i = 0; i < n; ++i)
+    if (!ExactDouble(x[i], out[i])) return false;
+  return true;
+}
+
+/// p, with its relation to earlier pointers hidden from the optimiser: carried over from one output to
+/// the next, the shared inputs would be spilled as 80-bit temporaries, which cost more than loading them.
+template <typename T>
+const T* Opaque(const T* p) {
+  asm("" : "+r"(p));
+  return p;
+}
+
+/// One filter c of L taps over cnt outputs: y[l] = sum of c[m] p[2l + m], added from 0 in tap order.
+/// The taps are copied first so that they stay in registers.
+template <int L, typename T>
+void FilterBlock(const T* p, int cnt, const Extended* c, Extended* y) {
+  Extended k[L];
+  std::copy(c, c + L, k);
+  for (int l = 0; l < cnt; ++l) {
+    const T* q = Opaque(p + 2 * l);
+    Extended s = 0;
+    for (int m = 0; m < L; ++m) s += k[m] * q[m];
+    y[l] = s;
+  }
+}
+
+/// Outputs l0..l0+cnt-1 of a forward step whose taps all lie in the signal (2 l0 + 2 - L >= 0): each
+/// filter on its own (L taps and an accumulator fill the registers), from doubles where the block's
+/// samples are all doubles.
 template <int L>
-void InteriorForward(const Extended* x, int half, int from, const Extended* h, const Extended* g, Extended* y) {
-  for (int l = from; l < half; ++l) {
-    const Extended* p = x + 2 * l + 2 - L;
-    Extended a = 0, d = 0;
-    for (int m = 0; m < L; ++m) a += h[m] * p[m], d += g[m] * p[m];
-    y[l] = a, y[half + l] = d;
+void ForwardBlock(const Extended* x, int l0, int cnt, const Extended* h, const Extended* g, Extended* lo,
+                  Extended* hi) {
+  double exact[2 * kBlock + L];
+  const Extended* p = x + 2 * l0 + 2 - L;
+  if (ExactDoubles(p, 2 * cnt + L - 2, exact)) {
+    FilterBlock<L>(exact, cnt, h, lo);
+    FilterBlock<L>(exact, cnt, g, hi);
+  } else {
+    FilterBlock<L>(p, cnt, h, lo);
+    FilterBlock<L>(p, cnt, g, hi);
+  }
+}
+
+/// Outputs from..half-1 of a forward step on x, block by block from the last: approximations to lo, details
+/// to hi. hi may be x + half: sample half + l is read by no output below l, so a block's details replace
+/// samples only the blocks above it read.
+template <int L>
+void InteriorForward(const Extended* x, int half, int from, const Extended* h, const Extended* g, Extended* lo,
+                     Extended* hi) {
+  Extended details[kBlock];
+  for (int l1 = half; l1 > from; l1 -= kBlock) {
+    const int l0 = std::max(from, l1 - kBlock);
+    ForwardBlock<L>(x, l0, l1 - l0, h, g, lo + l0, details);
+    std::copy(details, details + (l1 - l0), hi + l0);
   }
 }
 
@@ -135,41 +215,60 @@ void InteriorInverse(const Extended* x, int half, int from, const Extended* h, c
 
 }  // namespace
 
-void TWavelet1D::Step(Extended* x, int n, bool inverse, Extended* y) const {
-  const int half = n / 2, taps = 2 * FOrder;
-  if (half < 1) return;
+int TWavelet1D::EdgeOutputs(int half) const { return std::min(half, FOrder - 1); }
+
+void TWavelet1D::ForwardStep(const Extended* x, int n, Extended* lo, Extended* hi) const {
+  const int half = n / 2, taps = 2 * FOrder, edge = EdgeOutputs(half);
   const Extended* h = FCoeffsLP.data();
   const Extended* g = FCoeffsHP.data();
-  if (inverse) std::fill(y, y + n, 0.0L);  // the forward step writes every output itself
-  const int edge = std::min(half, FOrder - 1);  // outputs l < K - 1 reach before the first sample
+  Extended details[2];  // edge outputs read samples the interior's details may replace: theirs go last
   for (int l = 0; l < edge; ++l) {
     Extended a = 0, d = 0;
     for (int m = 0; m < taps; ++m) {
       const int t = TapPosition(2 * l + 2 - taps + m, n, FWLSigExtMode);
-      if (t < 0) continue;
-      if (inverse)
-        y[t] += h[m] * x[l] + g[m] * x[half + l];
-      else
-        a += h[m] * x[t], d += g[m] * x[t];
+      if (t >= 0) a += h[m] * x[t], d += g[m] * x[t];
     }
-    if (!inverse) y[l] = a, y[half + l] = d;
+    lo[l] = a, details[l] = d;
   }
-  using TInterior = void (*)(const Extended*, int, int, const Extended*, const Extended*, Extended*);
+  using TInterior = void (*)(const Extended*, int, int, const Extended*, const Extended*, Extended*, Extended*);
   static constexpr TInterior kForward[] = {InteriorForward<2>, InteriorForward<4>, InteriorForward<6>};
+  kForward[FOrder - 1](x, half, edge, h, g, lo, hi);
+  std::copy(details, details + edge, hi);
+}
+
+void TWavelet1D::InverseStep(Extended* x, int n, Extended* y) const {
+  const int half = n / 2, taps = 2 * FOrder, edge = EdgeOutputs(half);
+  const Extended* h = FCoeffsLP.data();
+  const Extended* g = FCoeffsHP.data();
+  std::fill(y, y + n, 0.0L);
+  for (int l = 0; l < edge; ++l)
+    for (int m = 0; m < taps; ++m) {
+      const int t = TapPosition(2 * l + 2 - taps + m, n, FWLSigExtMode);
+      if (t >= 0) y[t] += h[m] * x[l] + g[m] * x[half + l];
+    }
+  using TInterior = void (*)(const Extended*, int, int, const Extended*, const Extended*, Extended*);
   static constexpr TInterior kInverse[] = {InteriorInverse<2>, InteriorInverse<4>, InteriorInverse<6>};
-  (inverse ? kInverse : kForward)[FOrder - 1](x, half, edge, h, g, y);
+  kInverse[FOrder - 1](x, half, edge, h, g, y);
   std::copy(y, y + 2 * half, x);
 }
 
 void TWavelet1D::DoWLT(int Level, bool inverse) {
   if (Level <= 0) Level = 1;
   if (FNumData <= 1) return;
-  const std::unique_ptr<Extended[]> scratch = Scratch(FNumData);
+  Extended* x = FData.data();
   if (inverse) {
-    for (int len = 2, s = 0; s < Level && len <= FNumData; ++s, len *= 2) Step(FData.data(), len, true, scratch.get());
-  } else {
-    for (int len = FNumData, s = 0; s < Level && len > 1; ++s, len /= 2) Step(FData.data(), len, false, scratch.get());
+    const std::unique_ptr<Extended[]> scratch = Scratch(FNumData);
+    for (int len = 2, s = 0; s < Level && len <= FNumData; ++s, len *= 2) InverseStep(x, len, scratch.get());
+    return;
   }
+  // The approximations go to the scratch and back: each step reads them where the last one put them.
+  const std::unique_ptr<Extended[]> scratch = Scratch(FNumData / 2);
+  Extended* y = scratch.get();
+  bool inScratch = false;
+  int len = FNumData;
+  for (int s = 0; s < Level && len > 1; ++s, len /= 2, inScratch = !inScratch)
+    ForwardStep(inScratch ? y : x, len, inScratch ? x : y, x + len / 2);
+  if (inScratch) std::copy(y, y + len, x);
 }
 
 void TWavelet1D::Transform(int Level) { DoWLT(Level, false); }
@@ -178,8 +277,11 @@ void TWavelet1D::SingleStep(bool inverse) { PartialWLT(FNumData, 0, inverse); }
 
 void TWavelet1D::PartialWLT(int n, int offset, bool inverse) {
   if (n <= 1 || offset < 0 || offset > FNumData - n) return;
-  const std::unique_ptr<Extended[]> scratch = Scratch(n);
-  Step(FData.data() + offset, n, inverse, scratch.get());
+  Extended* x = FData.data() + offset;
+  const std::unique_ptr<Extended[]> scratch = Scratch(inverse ? n : n / 2);
+  if (inverse) return InverseStep(x, n, scratch.get());
+  ForwardStep(x, n, scratch.get(), x + n / 2);
+  std::copy(scratch.get(), scratch.get() + n / 2, x);
 }
 
 }  // namespace qelta

@@ -11,14 +11,13 @@
 // the input positions t = 2l + m + 2 - L: a(l) += h(m) x(t), d(l) += g(m) x(t); the inverse adds
 // h(m) x(l) + g(m) x(half + l) to y(t). Positions before 0 follow the extension mode; t never
 // exceeds 2 half - 1. Only the 2 half positions of the step are written.
-// Speed of the forward step (every sum is the same 80-bit sum, tap by tap from 0, whatever the path):
-// x87 loads and stores of 80-bit values and the memory traffic of 16-byte samples cost more than the
-// arithmetic. So the outputs whose taps stay inside the samples run in blocks of 256, each filter on
-// its own with its taps held in registers; a block whose samples are all doubles (as a signal read
-// from doubles is) is read as doubles, which load faster and give the same products. The details of a
-// block replace samples that only the blocks above it read (the blocks run from the last down); the
-// approximations go to a scratch block of n/2 values, which the next step reads in place of the
-// samples, so no step copies its outputs back.
+// Speed of the forward step (every sum stays the same 80-bit sum, tap by tap from 0): loads and stores
+// of 80-bit values and the memory traffic of 16-byte samples cost more than the arithmetic. So the
+// outputs whose taps stay inside the samples run in blocks of 256, one filter after the other on the
+// same samples (still in the cache) with its taps held in registers. The details of a block replace
+// samples that only the blocks above it read (the blocks run from the last down); the approximations
+// go to a scratch block of n/2 values, which the next step reads in place of the samples, so no step
+// copies its outputs back.
 // Decision on a fault: the mirror -t - 1 of a symmetric extension leaves the step's n samples when
 // the taps reach back further than n (order 3 at n = 2 mirrors t = -4, -3 to 3 and 2: the forward
 // step read stale values, the inverse wrote past its scratch); the mirrored index is folded into
@@ -27,8 +26,6 @@
 #include "Qelta_wavelet.h"
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 #include "Qelta_fourier_internal.h"
 #include "Qelta_vecmat_internal.h"
@@ -125,82 +122,41 @@ namespace {
 /// Outputs per block of a forward step: the block's inputs stay in the first-level cache for both filters.
 constexpr int kBlock = 256;
 
-/// The double equal to v, when there is one that is zero or normal (the inputs of a transform usually
-/// came from doubles; those load faster and give the same products).
-bool ExactDouble(const Extended& v, double& d) {
-  static_assert(sizeof(Extended) >= 10);
-  std::uint64_t mant = 0;
-  std::uint16_t signExp = 0;
-  std::memcpy(&mant, &v, 8);
-  std::memcpy(&signExp, reinterpret_cast<const char*>(&v) + 8, 2);
-  const std::uint64_t sign = static_cast<std::uint64_t>(signExp >> 15) << 63;
-  const int e = signExp & 0x7FFF;  // bias 16383; a double's normal exponents are 0x3C01..0x43FE
-  std::uint64_t bits = sign;
-  if (e != 0 || mant != 0) {
-    if (e < 0x3C01 || e > 0x43FE || (mant >> 63) == 0 || (mant & 0x7FF) != 0) return false;
-    bits |= static_cast<std::uint64_t>(e - 0x3C00) << 52 | ((mant >> 11) & ((std::uint64_t{1} << 52) - 1));
-  }
-  std::memcpy(&d, &bits, 8);
-  return true;
-}
-
-/// The n samples as doubles; false at the first one that has no such double.
-bool ExactDoubles(const Extended* x, int n, double* out) {
-  for (int i = 0; i < n; ++i)
-    if (!ExactDouble(x[i], out[i])) return false;
-  return true;
-}
-
-/// p, with its relation to earlier pointers hidden from the optimiser: carried over from one output to
-/// the next, the shared inputs would be spilled as 80-bit temporaries, which cost more than loading them.
-template <typename T>
-const T* Opaque(const T* p) {
+/// p, with its relation to other pointers hidden from the optimiser: the samples two outputs share would
+/// otherwise be carried from one to the next as spilled 80-bit temporaries, which cost more than loads.
+const Extended* Opaque(const Extended* p) {
   asm("" : "+r"(p));
   return p;
 }
 
 /// One filter c of L taps over cnt outputs: y[l] = sum of c[m] p[2l + m], added from 0 in tap order.
 /// The taps are copied first so that they stay in registers.
-template <int L, typename T>
-void FilterBlock(const T* p, int cnt, const Extended* c, Extended* y) {
+template <int L>
+void FilterBlock(const Extended* p, int cnt, const Extended* c, Extended* y) {
   Extended k[L];
   std::copy(c, c + L, k);
   for (int l = 0; l < cnt; ++l) {
-    const T* q = Opaque(p + 2 * l);
+    const Extended* q = Opaque(p + 2 * l);
     Extended s = 0;
     for (int m = 0; m < L; ++m) s += k[m] * q[m];
     y[l] = s;
   }
 }
 
-/// Outputs l0..l0+cnt-1 of a forward step whose taps all lie in the signal (2 l0 + 2 - L >= 0): each
-/// filter on its own (L taps and an accumulator fill the registers), from doubles where the block's
-/// samples are all doubles.
-template <int L>
-void ForwardBlock(const Extended* x, int l0, int cnt, const Extended* h, const Extended* g, Extended* lo,
-                  Extended* hi) {
-  double exact[2 * kBlock + L];
-  const Extended* p = x + 2 * l0 + 2 - L;
-  if (ExactDoubles(p, 2 * cnt + L - 2, exact)) {
-    FilterBlock<L>(exact, cnt, h, lo);
-    FilterBlock<L>(exact, cnt, g, hi);
-  } else {
-    FilterBlock<L>(p, cnt, h, lo);
-    FilterBlock<L>(p, cnt, g, hi);
-  }
-}
-
-/// Outputs from..half-1 of a forward step on x, block by block from the last: approximations to lo, details
-/// to hi. hi may be x + half: sample half + l is read by no output below l, so a block's details replace
-/// samples only the blocks above it read.
+/// Outputs from..half-1 of a forward step on x (their taps lie in the samples), block by block from the
+/// last, each filter on its own (L taps and an accumulator fill the registers): approximations to lo,
+/// details to hi. hi may be x + half: sample half + l is read by no output below l, so a block's details
+/// replace samples only the blocks above it read.
 template <int L>
 void InteriorForward(const Extended* x, int half, int from, const Extended* h, const Extended* g, Extended* lo,
                      Extended* hi) {
   Extended details[kBlock];
   for (int l1 = half; l1 > from; l1 -= kBlock) {
-    const int l0 = std::max(from, l1 - kBlock);
-    ForwardBlock<L>(x, l0, l1 - l0, h, g, lo + l0, details);
-    std::copy(details, details + (l1 - l0), hi + l0);
+    const int l0 = std::max(from, l1 - kBlock), cnt = l1 - l0;
+    const Extended* p = x + 2 * l0 + 2 - L;
+    FilterBlock<L>(p, cnt, h, lo + l0);
+    FilterBlock<L>(p, cnt, g, details);
+    std::copy(details, details + cnt, hi + l0);
   }
 }
 
@@ -279,9 +235,12 @@ void TWavelet1D::PartialWLT(int n, int offset, bool inverse) {
   if (n <= 1 || offset < 0 || offset > FNumData - n) return;
   Extended* x = FData.data() + offset;
   const std::unique_ptr<Extended[]> scratch = Scratch(inverse ? n : n / 2);
-  if (inverse) return InverseStep(x, n, scratch.get());
-  ForwardStep(x, n, scratch.get(), x + n / 2);
-  std::copy(scratch.get(), scratch.get() + n / 2, x);
+  if (inverse) {
+    InverseStep(x, n, scratch.get());
+  } else {
+    ForwardStep(x, n, scratch.get(), x + n / 2);
+    std::copy(scratch.get(), scratch.get() + n / 2, x);
+  }
 }
 
 }  // namespace qelta

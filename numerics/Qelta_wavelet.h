@@ -95,7 +95,7 @@ class TWavelet1D : public TComponent {
   void ForwardStep(const Extended* x, int n, Extended* lo, Extended* hi) const;
   /// One inverse step on x[0..n-1] through the scratch block y (at least n values).
   void InverseStep(Extended* x, int n, Extended* y) const;
-  /// Scratch for steps of up to n samples; EQeltaWaveletError when memory is exhausted.
+  /// Scratch of n values; EQeltaWaveletError when memory is exhausted.
   std::unique_ptr<Extended[]> Scratch(int n) const;
 
   int FNumData = 256;

@@ -89,41 +89,24 @@ int FirstBitDifference(const Signal& a, const Signal& b) {
 
 using TSampleKind = std::function<long double(std::mt19937_64&)>;
 
-// Samples that take every path of a forward step: doubles, which it reads as doubles; full 80-bit values;
-// doubles with a full value now and then (blocks of both kinds side by side); the largest and smallest
-// normal doubles and zeros of both signs; now and then among doubles, values close to doubles that are
-// none (one exponent beyond either end, double subnormals, 54 bits); 80-bit values that overflow, 80-bit
-// subnormals and products that underflow; infinities and NaN among doubles.
+// Hard samples for a forward step: doubles; full 80-bit values; huge values (the largest doubles, 80-bit
+// values whose sums overflow) and tiny ones (the smallest normal double, 80-bit subnormals, products that
+// underflow); zeros of both signs, infinities and NaN among doubles.
 std::vector<TSampleKind> HardSampleKinds() {
   auto u = [](std::mt19937_64& gen) { return std::uniform_real_distribution<double>(-1, 1)(gen); };
   auto full = [](std::mt19937_64& gen) {
     const long double m = std::ldexp(static_cast<long double>(gen() | (1ULL << 63)), -64);
     return gen() % 2 ? m : -m;
   };
-  auto half = [](std::mt19937_64& gen) {  // a double in [1/2, 1) or (-1, -1/2]
-    const long double m = std::ldexp(static_cast<long double>(gen() >> 11 | 1ULL << 52), -53);
-    return gen() % 2 ? m : -m;
-  };
-  auto rare = [=](TSampleKind f) -> TSampleKind {  // f now and then among doubles
-    return [=](std::mt19937_64& gen) { return gen() % 50 == 0 ? f(gen) : u(gen); };
-  };
   auto pick = [](std::mt19937_64& gen, std::initializer_list<long double> v) { return v.begin()[gen() % v.size()]; };
   return {
       u,
       full,
-      [=](std::mt19937_64& gen) { return gen() % 97 == 0 ? full(gen) : u(gen); },
       [=](std::mt19937_64& gen) {
-        return pick(gen, {std::ldexp(half(gen), 1024), static_cast<long double>(DBL_MAX), -static_cast<long double>(DBL_MAX),
-                          std::ldexp(half(gen), -1021), static_cast<long double>(DBL_MIN), 0.0L, -0.0L, u(gen)});
+        return pick(gen, {full(gen) * LDBL_MAX, -static_cast<long double>(DBL_MAX), std::ldexp(full(gen), -16440),
+                          LDBL_MIN * u(gen), static_cast<long double>(DBL_MIN), u(gen)});
       },
-      rare([=](std::mt19937_64& gen) { return std::ldexp(half(gen), 1025); }),
-      rare([=](std::mt19937_64& gen) { return std::ldexp(half(gen), -1022); }),
-      rare([=](std::mt19937_64& gen) { return std::ldexp(half(gen), -1050); }),
-      rare([=](std::mt19937_64& gen) { return half(gen) + std::ldexp(1.0L, -54); }),  // 54 bits
-      [=](std::mt19937_64& gen) {
-        return pick(gen, {full(gen) * LDBL_MAX, std::ldexp(full(gen), -16440), LDBL_MIN * u(gen), u(gen)});
-      },
-      [=](std::mt19937_64& gen) { return pick(gen, {HUGE_VALL, -HUGE_VALL, NAN, u(gen), u(gen), u(gen)}); },
+      [=](std::mt19937_64& gen) { return pick(gen, {0.0L, -0.0L, HUGE_VALL, -HUGE_VALL, NAN, u(gen), u(gen)}); },
   };
 }
 

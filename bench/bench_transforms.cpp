@@ -1,10 +1,11 @@
 // The transforms beside their anchors: TFastFourier.Transform of 2^20 and 2^23 points against FFTW's
 // in-place backward transform (the same kernel exp(+2 pi i jk / N)) planned with FFTW_ESTIMATE and, at
 // 2^20, with FFTW_MEASURE (goal: within 2x of MEASURE), and TWavelet1D.Transform of 2^20 points, order 3 (D6), full
-// depth, against GSL's gsl_wavelet_transform_forward with its 6-tap Daubechies filter. Both sides run
-// in place per iteration; the data are brought back untimed (our inverse transforms, a rescale of
-// FFTW's block, GSL's inverse), so every iteration transforms the same values. The reported time is
-// Qelta's; the counters hold the anchor's and the ratio Qelta / anchor.
+// depth, against GSL's gsl_wavelet_transform_forward with its 6-tap Daubechies filter (ours sums in 80-bit
+// extended precision, as the unit promises, GSL in double). Both sides run in place per iteration; the
+// data are brought back untimed (our inverse transforms, a rescale of FFTW's block, GSL's inverse), so
+// every iteration transforms the same values. The reported time is Qelta's; the counters hold the
+// anchor's and the ratio Qelta / anchor.
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>

@@ -11,6 +11,13 @@
 // the input positions t = 2l + m + 2 - L: a(l) += h(m) x(t), d(l) += g(m) x(t); the inverse adds
 // h(m) x(l) + g(m) x(half + l) to y(t). Positions before 0 follow the extension mode; t never
 // exceeds 2 half - 1. Only the 2 half positions of the step are written.
+// Speed of the forward step (every sum stays the same 80-bit sum, tap by tap from 0): loads and stores
+// of 80-bit values and the memory traffic of 16-byte samples cost more than the arithmetic. So the
+// outputs whose taps stay inside the samples run in blocks of 256, one filter after the other on the
+// same samples (still in the cache) with its taps held in registers. The details of a block replace
+// samples that only the blocks above it read (the blocks run from the last down); the approximations
+// go to a scratch block of n/2 values, which the next step reads in place of the samples, so no step
+// copies its outputs back.
 // Decision on a fault: the mirror -t - 1 of a symmetric extension leaves the step's n samples when
 // the taps reach back further than n (order 3 at n = 2 mirrors t = -4, -3 to 3 and 2: the forward
 // step read stale values, the inverse wrote past its scratch); the mirrored index is folded into
@@ -112,15 +119,44 @@ std::unique_ptr<Extended[]> TWavelet1D::Scratch(int n) const {
 
 namespace {
 
-/// Outputs from..half-1 of a step whose taps all lie in the signal (2 from + 2 - L >= 0), with L taps
-/// known to the compiler.
+/// Outputs per block of a forward step: the block's inputs stay in the first-level cache for both filters.
+constexpr int kBlock = 256;
+
+/// p, with its relation to other pointers hidden from the optimiser: the samples two outputs share would
+/// otherwise be carried from one to the next as spilled 80-bit temporaries, which cost more than loads.
+const Extended* Opaque(const Extended* p) {
+  asm("" : "+r"(p));
+  return p;
+}
+
+/// One filter c of L taps over cnt outputs: y[l] = sum of c[m] p[2l + m], added from 0 in tap order.
+/// The taps are copied first so that they stay in registers.
 template <int L>
-void InteriorForward(const Extended* x, int half, int from, const Extended* h, const Extended* g, Extended* y) {
-  for (int l = from; l < half; ++l) {
-    const Extended* p = x + 2 * l + 2 - L;
-    Extended a = 0, d = 0;
-    for (int m = 0; m < L; ++m) a += h[m] * p[m], d += g[m] * p[m];
-    y[l] = a, y[half + l] = d;
+void FilterBlock(const Extended* p, int cnt, const Extended* c, Extended* y) {
+  Extended k[L];
+  std::copy(c, c + L, k);
+  for (int l = 0; l < cnt; ++l) {
+    const Extended* q = Opaque(p + 2 * l);
+    Extended s = 0;
+    for (int m = 0; m < L; ++m) s += k[m] * q[m];
+    y[l] = s;
+  }
+}
+
+/// Outputs from..half-1 of a forward step on x (their taps lie in the samples), block by block from the
+/// last, each filter on its own (L taps and an accumulator fill the registers): approximations to lo,
+/// details to hi. hi may be x + half: sample half + l is read by no output below l, so a block's details
+/// replace samples only the blocks above it read.
+template <int L>
+void InteriorForward(const Extended* x, int half, int from, const Extended* h, const Extended* g, Extended* lo,
+                     Extended* hi) {
+  Extended details[kBlock];
+  for (int l1 = half; l1 > from; l1 -= kBlock) {
+    const int l0 = std::max(from, l1 - kBlock), cnt = l1 - l0;
+    const Extended* p = x + 2 * l0 + 2 - L;
+    FilterBlock<L>(p, cnt, h, lo + l0);
+    FilterBlock<L>(p, cnt, g, details);
+    std::copy(details, details + cnt, hi + l0);
   }
 }
 
@@ -135,41 +171,60 @@ void InteriorInverse(const Extended* x, int half, int from, const Extended* h, c
 
 }  // namespace
 
-void TWavelet1D::Step(Extended* x, int n, bool inverse, Extended* y) const {
-  const int half = n / 2, taps = 2 * FOrder;
-  if (half < 1) return;
+int TWavelet1D::EdgeOutputs(int half) const { return std::min(half, FOrder - 1); }
+
+void TWavelet1D::ForwardStep(const Extended* x, int n, Extended* lo, Extended* hi) const {
+  const int half = n / 2, taps = 2 * FOrder, edge = EdgeOutputs(half);
   const Extended* h = FCoeffsLP.data();
   const Extended* g = FCoeffsHP.data();
-  if (inverse) std::fill(y, y + n, 0.0L);  // the forward step writes every output itself
-  const int edge = std::min(half, FOrder - 1);  // outputs l < K - 1 reach before the first sample
+  Extended details[2];  // edge outputs read samples the interior's details may replace: theirs go last
   for (int l = 0; l < edge; ++l) {
     Extended a = 0, d = 0;
     for (int m = 0; m < taps; ++m) {
       const int t = TapPosition(2 * l + 2 - taps + m, n, FWLSigExtMode);
-      if (t < 0) continue;
-      if (inverse)
-        y[t] += h[m] * x[l] + g[m] * x[half + l];
-      else
-        a += h[m] * x[t], d += g[m] * x[t];
+      if (t >= 0) a += h[m] * x[t], d += g[m] * x[t];
     }
-    if (!inverse) y[l] = a, y[half + l] = d;
+    lo[l] = a, details[l] = d;
   }
-  using TInterior = void (*)(const Extended*, int, int, const Extended*, const Extended*, Extended*);
+  using TInterior = void (*)(const Extended*, int, int, const Extended*, const Extended*, Extended*, Extended*);
   static constexpr TInterior kForward[] = {InteriorForward<2>, InteriorForward<4>, InteriorForward<6>};
+  kForward[FOrder - 1](x, half, edge, h, g, lo, hi);
+  std::copy(details, details + edge, hi);
+}
+
+void TWavelet1D::InverseStep(Extended* x, int n, Extended* y) const {
+  const int half = n / 2, taps = 2 * FOrder, edge = EdgeOutputs(half);
+  const Extended* h = FCoeffsLP.data();
+  const Extended* g = FCoeffsHP.data();
+  std::fill(y, y + n, 0.0L);
+  for (int l = 0; l < edge; ++l)
+    for (int m = 0; m < taps; ++m) {
+      const int t = TapPosition(2 * l + 2 - taps + m, n, FWLSigExtMode);
+      if (t >= 0) y[t] += h[m] * x[l] + g[m] * x[half + l];
+    }
+  using TInterior = void (*)(const Extended*, int, int, const Extended*, const Extended*, Extended*);
   static constexpr TInterior kInverse[] = {InteriorInverse<2>, InteriorInverse<4>, InteriorInverse<6>};
-  (inverse ? kInverse : kForward)[FOrder - 1](x, half, edge, h, g, y);
+  kInverse[FOrder - 1](x, half, edge, h, g, y);
   std::copy(y, y + 2 * half, x);
 }
 
 void TWavelet1D::DoWLT(int Level, bool inverse) {
   if (Level <= 0) Level = 1;
   if (FNumData <= 1) return;
-  const std::unique_ptr<Extended[]> scratch = Scratch(FNumData);
+  Extended* x = FData.data();
   if (inverse) {
-    for (int len = 2, s = 0; s < Level && len <= FNumData; ++s, len *= 2) Step(FData.data(), len, true, scratch.get());
-  } else {
-    for (int len = FNumData, s = 0; s < Level && len > 1; ++s, len /= 2) Step(FData.data(), len, false, scratch.get());
+    const std::unique_ptr<Extended[]> scratch = Scratch(FNumData);
+    for (int len = 2, s = 0; s < Level && len <= FNumData; ++s, len *= 2) InverseStep(x, len, scratch.get());
+    return;
   }
+  // The approximations go to the scratch and back: each step reads them where the last one put them.
+  const std::unique_ptr<Extended[]> scratch = Scratch(FNumData / 2);
+  Extended* y = scratch.get();
+  bool inScratch = false;
+  int len = FNumData;
+  for (int s = 0; s < Level && len > 1; ++s, len /= 2, inScratch = !inScratch)
+    ForwardStep(inScratch ? y : x, len, inScratch ? x : y, x + len / 2);
+  if (inScratch) std::copy(y, y + len, x);
 }
 
 void TWavelet1D::Transform(int Level) { DoWLT(Level, false); }
@@ -178,8 +233,14 @@ void TWavelet1D::SingleStep(bool inverse) { PartialWLT(FNumData, 0, inverse); }
 
 void TWavelet1D::PartialWLT(int n, int offset, bool inverse) {
   if (n <= 1 || offset < 0 || offset > FNumData - n) return;
-  const std::unique_ptr<Extended[]> scratch = Scratch(n);
-  Step(FData.data() + offset, n, inverse, scratch.get());
+  Extended* x = FData.data() + offset;
+  const std::unique_ptr<Extended[]> scratch = Scratch(inverse ? n : n / 2);
+  if (inverse) {
+    InverseStep(x, n, scratch.get());
+  } else {
+    ForwardStep(x, n, scratch.get(), x + n / 2);
+    std::copy(scratch.get(), scratch.get() + n / 2, x);
+  }
 }
 
 }  // namespace qelta

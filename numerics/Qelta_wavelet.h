@@ -88,9 +88,14 @@ class TWavelet1D : public TComponent {
  private:
   /// Runs Level steps, forward or inverse.
   void DoWLT(int Level, bool inverse);
-  /// One step on x[0..n-1] through the scratch block y (at least n values).
-  void Step(Extended* x, int n, bool inverse, Extended* y) const;
-  /// Scratch for steps of up to n samples; EQeltaWaveletError when memory is exhausted.
+  /// Outputs of a step over 2 half samples whose taps reach before the first sample.
+  int EdgeOutputs(int half) const;
+  /// One forward step on x[0..n-1]: the n div 2 approximations to lo (apart from x), the details to hi
+  /// (apart from x or x + n div 2).
+  void ForwardStep(const Extended* x, int n, Extended* lo, Extended* hi) const;
+  /// One inverse step on x[0..n-1] through the scratch block y (at least n values).
+  void InverseStep(Extended* x, int n, Extended* y) const;
+  /// Scratch of n values; EQeltaWaveletError when memory is exhausted.
   std::unique_ptr<Extended[]> Scratch(int n) const;
 
   int FNumData = 256;

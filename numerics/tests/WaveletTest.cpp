@@ -5,7 +5,10 @@
 #include <gsl/gsl_wavelet.h>
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -53,6 +56,65 @@ long double MaxDiff(const Signal& a, const Signal& b) {
   long double d = 0;
   for (std::size_t i = 0; i < a.size(); ++i) d = std::max(d, std::fabs(a[i] - b[i]));
   return d;
+}
+
+// The plain loop every forward step must match bit for bit: each output summed from 0 in 80 bits, tap
+// after tap in order, the extension looked up for every tap; the outputs replace the first 2 half samples.
+void PlainForwardStep(long double* x, int n, int k, TWLSigExtMode mode) {
+  const std::vector<Extended> h = num_detail::DaubechiesLowPass(k);
+  const int taps = 2 * k, half = n / 2;
+  Signal y(static_cast<std::size_t>(2 * half));
+  for (int l = 0; l < half; ++l) {
+    long double a = 0, d = 0;
+    for (int m = 0; m < taps; ++m) {
+      int t = 2 * l + 2 - taps + m;
+      if (t < 0 && mode == wseZeroPad) continue;
+      const int r = ((t % (2 * n)) + 2 * n) % (2 * n);
+      if (t < 0) t = mode == wseWrap ? ((t % n) + n) % n : (r < n ? r : 2 * n - 1 - r);
+      const long double v = x[t], hm = h[static_cast<std::size_t>(m)];
+      const long double gm = (m % 2 == 0 ? 1 : -1) * h[static_cast<std::size_t>(taps - 1 - m)];
+      a += hm * v, d += gm * v;
+    }
+    y[static_cast<std::size_t>(l)] = a, y[static_cast<std::size_t>(half + l)] = d;
+  }
+  std::copy(y.begin(), y.end(), x);
+}
+
+// Index of the first sample whose 80 bits differ, or -1.
+int FirstBitDifference(const Signal& a, const Signal& b) {
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::memcmp(&a[i], &b[i], 10) != 0) return static_cast<int>(i);
+  return -1;
+}
+
+using TSampleKind = std::function<long double(std::mt19937_64&)>;
+
+// Hard samples for a forward step: doubles; full 80-bit values; huge values (the largest doubles, 80-bit
+// values whose sums overflow) and tiny ones (the smallest normal double, 80-bit subnormals, products that
+// underflow); zeros of both signs, infinities and NaN among doubles.
+std::vector<TSampleKind> HardSampleKinds() {
+  auto u = [](std::mt19937_64& gen) { return std::uniform_real_distribution<double>(-1, 1)(gen); };
+  auto full = [](std::mt19937_64& gen) {
+    const long double m = std::ldexp(static_cast<long double>(gen() | (1ULL << 63)), -64);
+    return gen() % 2 ? m : -m;
+  };
+  auto pick = [](std::mt19937_64& gen, std::initializer_list<long double> v) { return v.begin()[gen() % v.size()]; };
+  return {
+      u,
+      full,
+      [=](std::mt19937_64& gen) {
+        return pick(gen, {full(gen) * LDBL_MAX, -static_cast<long double>(DBL_MAX), std::ldexp(full(gen), -16440),
+                          LDBL_MIN * u(gen), static_cast<long double>(DBL_MIN), u(gen)});
+      },
+      [=](std::mt19937_64& gen) { return pick(gen, {0.0L, -0.0L, HUGE_VALL, -HUGE_VALL, NAN, u(gen), u(gen)}); },
+  };
+}
+
+Signal HardSignal(const TSampleKind& kind, int n, unsigned seed) {
+  std::mt19937_64 gen(seed);
+  Signal x(static_cast<std::size_t>(n));
+  for (auto& v : x) v = kind(gen);
+  return x;
 }
 
 }  // namespace
@@ -262,4 +324,41 @@ TEST(TWavelet1D, PartialStepOutsideTheSignalDoesNothing) {
   w.w.PartialWLT(4, 4, false);  // the second half only
   for (int i = 1; i <= 4; ++i) EXPECT_EQ(w.w.GetDataVal(i), x[static_cast<std::size_t>(i - 1)]);
   EXPECT_NEAR(static_cast<double>(w.w.GetDataVal(5)), static_cast<double>((x[4] + x[5]) / std::sqrt(2.0L)), 1e-18);
+}
+
+// [SECTION] the forward steps against the plain loop
+
+TEST(TWavelet1D, ForwardTransformsAreBitForBitThePlainLoop) {
+  // Every order, mode and depth; sizes from one sample past the blocks of 256 outputs, 2^20 doubles.
+  const std::vector<TSampleKind> kinds = HardSampleKinds();
+  for (std::size_t kind = 0; kind < kinds.size(); ++kind)
+    for (int n : {1, 2, 4, 8, 16, 64, 1024, 4096, kind == 0 ? 1 << 20 : 0})
+      for (int k = 1; k <= 3; ++k)
+        for (TWLSigExtMode mode : {wseWrap, wseZeroPad, wseSymmetric})
+          for (int depth : {1, 2, 3, 30}) {
+            if (n == 0 || (n == 1 << 20 && (mode != wseWrap || depth != 30))) continue;
+            const Signal x = HardSignal(kinds[kind], n, static_cast<unsigned>(n + k));
+            TWl w(x, k, mode);
+            w.w.Transform(depth);
+            Signal plain = x;
+            for (int len = n, s = 0; s < depth && len > 1; ++s, len /= 2) PlainForwardStep(plain.data(), len, k, mode);
+            EXPECT_EQ(FirstBitDifference(w.Data(), plain), -1) << kind << " " << n << " " << k << " " << mode << " " << depth;
+          }
+}
+
+TEST(TWavelet1D, ForwardStepsOfEveryLengthAreBitForBitThePlainLoop) {
+  // Single steps of odd and even lengths inside a longer signal: the samples around them stay.
+  const std::vector<TSampleKind> kinds = HardSampleKinds();
+  for (std::size_t kind = 0; kind < kinds.size(); ++kind)
+    for (int n : {2, 3, 6, 7, 513, 1000, 1001})
+      for (int offset : {0, 24})
+        for (int k = 1; k <= 3; ++k)
+          for (TWLSigExtMode mode : {wseWrap, wseZeroPad, wseSymmetric}) {
+            const Signal x = HardSignal(kinds[kind], 2048, static_cast<unsigned>(7 * n + offset));
+            TWl w(x, k, mode);
+            w.w.PartialWLT(n, offset, false);
+            Signal plain = x;
+            PlainForwardStep(plain.data() + offset, n, k, mode);
+            EXPECT_EQ(FirstBitDifference(w.Data(), plain), -1) << kind << " " << n << " " << offset << " " << k << " " << mode;
+          }
 }

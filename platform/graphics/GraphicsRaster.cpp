@@ -7,7 +7,8 @@
 // Wide pens: each segment is a capsule (the set of points closer than width/2 to the segment); a pixel
 // is painted when its sample point is inside the union of the capsules, once, so pen mixes such as
 // XOR stay reversible. Odd widths sample pixel centres, even widths sample pixel corners, which makes a
-// width-w stroke exactly w pixels across.
+// width-w stroke exactly w pixels across. Each row marks its capsules' runs in a row of bits and reads
+// them back merged, left to right, so no row sorts its runs.
 // Polygons: scan lines through pixel centres with the top-left rule (a pixel on a left or top edge is
 // inside, on a right or bottom edge outside), alternate or non-zero winding.
 // Rounded boxes (rectangles, ellipses, rounded rectangles): a pixel is inside when its centre lies in the
@@ -20,6 +21,7 @@
 
 #include <immintrin.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <cwchar>
@@ -264,8 +266,10 @@ void CosmeticLine(Raster& r, P64 a, P64 b, const CosmeticPen& pen, int64_t& phas
 
 namespace {
 
+// One segment's capsule with what every row of it needs: B - A, |B - A|^2 and rad |B - A|.
 struct Capsule {
   double Ax, Ay, Bx, By;
+  double Dx, Dy, Len2, RadLen;
   double YMin, YMax;
 };
 
@@ -282,25 +286,24 @@ void DiscRow(double cx, double cy, double rad, double y, double& lo, double& hi)
 }
 
 // The part of row y inside the band around the segment (between the end perpendiculars).
-void BandRow(const Capsule& c, double rad, double y, double& lo, double& hi) {
-  const double dx = c.Bx - c.Ax, dy = c.By - c.Ay, len2 = dx * dx + dy * dy;
-  if (len2 <= 0) return;
-  const double len = std::sqrt(len2), inf = std::numeric_limits<double>::infinity();
+void BandRow(const Capsule& c, double y, double& lo, double& hi) {
+  if (c.Len2 <= 0) return;
+  const double inf = std::numeric_limits<double>::infinity();
   double l = -inf, h = inf;
-  const double t = (y - c.Ay) * dy;  // projection: (x - ax) dx + t in [0, len2]
-  if (dx != 0) {
-    const double x1 = c.Ax - t / dx, x2 = c.Ax + (len2 - t) / dx;
+  const double t = (y - c.Ay) * c.Dy;  // projection: (x - ax) dx + t in [0, len2]
+  if (c.Dx != 0) {
+    const double x1 = c.Ax - t / c.Dx, x2 = c.Ax + (c.Len2 - t) / c.Dx;
     l = std::min(x1, x2);
     h = std::max(x1, x2);
-  } else if (t < 0 || t > len2) {
+  } else if (t < 0 || t > c.Len2) {
     return;
   }
-  const double e = (y - c.Ay) * dx;  // distance: |(x - ax) dy - e| < rad len
-  if (dy != 0) {
-    const double x1 = c.Ax + (e - rad * len) / dy, x2 = c.Ax + (e + rad * len) / dy;
+  const double e = (y - c.Ay) * c.Dx;  // distance: |(x - ax) dy - e| < rad len
+  if (c.Dy != 0) {
+    const double x1 = c.Ax + (e - c.RadLen) / c.Dy, x2 = c.Ax + (e + c.RadLen) / c.Dy;
     l = std::max(l, std::min(x1, x2));
     h = std::min(h, std::max(x1, x2));
-  } else if (std::fabs(e) >= rad * len) {
+  } else if (std::fabs(e) >= c.RadLen) {
     return;
   }
   if (l < h) Widen(lo, hi, l, h);
@@ -310,59 +313,122 @@ std::vector<Capsule> Capsules(const std::vector<PD>& path, bool closed, double r
   std::vector<Capsule> caps;
   const size_t n = path.size();
   auto add = [&](const PD& a, const PD& b) {
-    Capsule c{a.X + shift, a.Y + shift, b.X + shift, b.Y + shift, 0, 0};
+    Capsule c{a.X + shift, a.Y + shift, b.X + shift, b.Y + shift, 0, 0, 0, 0, 0, 0};
+    c.Dx = c.Bx - c.Ax;
+    c.Dy = c.By - c.Ay;
+    c.Len2 = c.Dx * c.Dx + c.Dy * c.Dy;
+    c.RadLen = c.Len2 > 0 ? rad * std::sqrt(c.Len2) : 0;
     c.YMin = std::min(c.Ay, c.By) - rad;
     c.YMax = std::max(c.Ay, c.By) + rad;
     caps.push_back(c);
   };
+  caps.reserve(n + 1);
   if (n == 1) add(path[0], path[0]);
   for (size_t i = 0; i + 1 < n; ++i) add(path[i], path[i + 1]);
   if (closed && n > 2) add(path[n - 1], path[0]);
+  std::sort(caps.begin(), caps.end(), [](const Capsule& a, const Capsule& b) { return a.YMin < b.YMin; });
   return caps;
 }
 
-// Paints the merged runs (pixel ranges [a, b]) of one row.
-void PaintRuns(Raster& r, int64_t y, std::vector<std::pair<int64_t, int64_t>>& runs, const Ink& ink) {
-  std::sort(runs.begin(), runs.end());
-  size_t i = 0;
-  while (i < runs.size()) {
-    int64_t a = runs[i].first, b = runs[i].second;
-    for (++i; i < runs.size() && runs[i].first <= b + 1; ++i) b = std::max(b, runs[i].second);
-    r.Span(y, a, b + 1, ink);
-  }
+// floor and ceil of a value well inside the int64_t range, without the library call.
+int64_t FloorOf(double v) {
+  const auto i = static_cast<int64_t>(v);
+  return i - (static_cast<double>(i) > v);
 }
+int64_t CeilOf(double v) {
+  const auto i = static_cast<int64_t>(v);
+  return i + (static_cast<double>(i) < v);
+}
+
+// The pixels [a, b] of row y whose sample points lie inside the capsule, kept within two pixels of the
+// clip columns; false when there are none.
+bool CapsuleRow(const Capsule& c, double rad, double y, const IRect& clip, int64_t& a, int64_t& b) {
+  double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+  DiscRow(c.Ax, c.Ay, rad, y, lo, hi);
+  DiscRow(c.Bx, c.By, rad, y, lo, hi);
+  BandRow(c, y, lo, hi);
+  lo = std::max(lo, clip.L - 2.0);
+  hi = std::min(hi, clip.R + 2.0);
+  if (!(lo < hi)) return false;
+  a = FloorOf(lo) + 1;
+  b = CeilOf(hi) - 1;
+  return a <= b;
+}
+
+// The pixels of one row as bits from Base on: runs are marked in any order and read back merged, left
+// to right, without sorting them. Reading clears the words the marks touched, so a row costs its runs
+// and the width they span, not the whole clip.
+class RowBits {
+ public:
+  RowBits(int64_t base, int64_t end) : Base(base), Words(static_cast<size_t>((end - base) / 64 + 1), 0) {}
+
+  /// Marks the pixels a..b (inclusive, within [base, end)).
+  void Mark(int64_t a, int64_t b) {
+    const auto ia = static_cast<uint64_t>(a - Base), ib = static_cast<uint64_t>(b - Base);
+    const size_t wa = ia / 64, wb = ib / 64;
+    const uint64_t first = ~0ull << (ia % 64), last = ~0ull >> (63 - ib % 64);
+    if (wa == wb) {
+      Words[wa] |= first & last;
+    } else {
+      Words[wa] |= first;
+      std::fill(Words.data() + wa + 1, Words.data() + wb, ~0ull);
+      Words[wb] |= last;
+    }
+    Lo = std::min(Lo, wa);
+    Hi = std::max(Hi, wb + 1);
+  }
+
+  /// Calls fn(x0, x1) for each maximal run [x0, x1) of marked pixels, left to right, and clears them.
+  template <typename Fn>
+  void Drain(Fn fn) {
+    bool open = false;
+    int64_t start = 0;
+    for (size_t w = Lo; w < Hi; ++w) {
+      const uint64_t bits = Words[w];
+      Words[w] = 0;
+      const int64_t x = Base + static_cast<int64_t>(w * 64);
+      for (unsigned pos = 0; pos < 64;) {
+        const uint64_t rest = (open ? ~bits : bits) >> pos;
+        if (rest == 0) break;
+        pos += static_cast<unsigned>(std::countr_zero(rest));
+        if (open) fn(start, x + pos);
+        start = x + pos;
+        open = !open;
+      }
+    }
+    if (open) fn(start, Base + static_cast<int64_t>(Hi * 64));
+    Lo = SIZE_MAX;
+    Hi = 0;
+  }
+
+ private:
+  int64_t Base;
+  std::vector<uint64_t> Words;
+  size_t Lo = SIZE_MAX, Hi = 0;  // the words marked since the last Drain: [Lo, Hi)
+};
 
 }  // namespace
 
 void WideStroke(Raster& r, const std::vector<PD>& path, bool closed, int width, const Ink& ink) {
   if (path.empty() || r.Clip.Empty()) return;
   const double rad = width / 2.0, shift = (width % 2) ? 0.0 : -0.5;
-  std::vector<Capsule> caps = Capsules(path, closed, rad, shift);
-  std::sort(caps.begin(), caps.end(), [](const Capsule& a, const Capsule& b) { return a.YMin < b.YMin; });
+  const std::vector<Capsule> caps = Capsules(path, closed, rad, shift);
   double ymax = -std::numeric_limits<double>::infinity();
   for (const auto& c : caps) ymax = std::max(ymax, c.YMax);
   const int64_t y0 = static_cast<int64_t>(std::max<double>(r.Clip.T, std::floor(caps.front().YMin)));
   const int64_t y1 = static_cast<int64_t>(std::min<double>(r.Clip.B - 1, std::ceil(ymax)));
   std::vector<const Capsule*> active;
-  std::vector<std::pair<int64_t, int64_t>> runs;
+  RowBits row(r.Clip.L - 1, r.Clip.R + 2);
   size_t next = 0;
   for (int64_t y = y0; y <= y1; ++y) {
     const double yy = static_cast<double>(y);
     while (next < caps.size() && caps[next].YMin <= yy) active.push_back(&caps[next++]);
     std::erase_if(active, [&](const Capsule* c) { return c->YMax < yy; });
-    runs.clear();
     for (const Capsule* c : active) {
-      double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-      DiscRow(c->Ax, c->Ay, rad, yy, lo, hi);
-      DiscRow(c->Bx, c->By, rad, yy, lo, hi);
-      BandRow(*c, rad, yy, lo, hi);
-      lo = std::max(lo, r.Clip.L - 2.0);
-      hi = std::min(hi, r.Clip.R + 2.0);
-      if (!(lo < hi)) continue;
-      const int64_t a = static_cast<int64_t>(std::floor(lo)) + 1, b = static_cast<int64_t>(std::ceil(hi)) - 1;
-      if (a <= b) runs.emplace_back(a, b);
+      int64_t a, b;
+      if (CapsuleRow(*c, rad, yy, r.Clip, a, b)) row.Mark(a, b);
     }
-    PaintRuns(r, y, runs, ink);
+    row.Drain([&](int64_t x0, int64_t x1) { r.Span(y, x0, x1, ink); });
   }
 }
 

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -782,4 +785,179 @@ TEST(TCanvasDirectPaths, APixelRowEqualsSetPixelsOneByOne) {
   SetPixelRow(traced.Canvas, 3, 4, row);
   EXPECT_EQ(trace.Count("Pixel"), 3);
   EXPECT_EQ(traced.Canvas.Pixels(5, 4), clBlue);
+}
+
+// [SECTION] wide pens
+
+namespace {
+
+// The wide stroke as first written, kept as the twin of the faster fill: per row, the runs of every
+// capsule (the points closer than width / 2 to a segment) crossing it, sorted and merged.
+struct TwinCapsule {
+  double Ax, Ay, Bx, By, YMin, YMax;
+};
+
+void TwinWiden(double& lo, double& hi, double a, double b) {
+  lo = std::min(lo, a);
+  hi = std::max(hi, b);
+}
+
+void TwinDiscRow(double cx, double cy, double rad, double y, double& lo, double& hi) {
+  const double d = y - cy;
+  if (d * d >= rad * rad) return;
+  const double h = std::sqrt(rad * rad - d * d);
+  TwinWiden(lo, hi, cx - h, cx + h);
+}
+
+void TwinBandRow(const TwinCapsule& c, double rad, double y, double& lo, double& hi) {
+  const double dx = c.Bx - c.Ax, dy = c.By - c.Ay, len2 = dx * dx + dy * dy;
+  if (len2 <= 0) return;
+  const double len = std::sqrt(len2), inf = std::numeric_limits<double>::infinity();
+  double l = -inf, h = inf;
+  const double t = (y - c.Ay) * dy;
+  if (dx != 0) {
+    const double x1 = c.Ax - t / dx, x2 = c.Ax + (len2 - t) / dx;
+    l = std::min(x1, x2);
+    h = std::max(x1, x2);
+  } else if (t < 0 || t > len2) {
+    return;
+  }
+  const double e = (y - c.Ay) * dx;
+  if (dy != 0) {
+    const double x1 = c.Ax + (e - rad * len) / dy, x2 = c.Ax + (e + rad * len) / dy;
+    l = std::max(l, std::min(x1, x2));
+    h = std::min(h, std::max(x1, x2));
+  } else if (std::fabs(e) >= rad * len) {
+    return;
+  }
+  if (l < h) TwinWiden(lo, hi, l, h);
+}
+
+// The runs {y, x0, x1} (x1 exclusive) of a stroke along the points (the canvas origin at 0), left to
+// right in each row, for the rows of the clip.
+std::vector<std::array<int64_t, 3>> TwinWideStroke(const std::vector<TPoint>& pts, bool closed, int width,
+                                                   const TRect& clip) {
+  std::vector<std::array<int64_t, 3>> out;
+  if (pts.empty() || clip.Left >= clip.Right || clip.Top >= clip.Bottom) return out;
+  const double rad = width / 2.0, shift = (width % 2) ? 0.0 : -0.5;
+  std::vector<TwinCapsule> caps;
+  auto add = [&](const TPoint& a, const TPoint& b) {
+    TwinCapsule c{a.X + shift, a.Y + shift, b.X + shift, b.Y + shift, 0, 0};
+    c.YMin = std::min(c.Ay, c.By) - rad;
+    c.YMax = std::max(c.Ay, c.By) + rad;
+    caps.push_back(c);
+  };
+  const size_t n = pts.size();
+  if (n == 1) add(pts[0], pts[0]);
+  for (size_t i = 0; i + 1 < n; ++i) add(pts[i], pts[i + 1]);
+  if (closed && n > 2) add(pts[n - 1], pts[0]);
+  std::sort(caps.begin(), caps.end(), [](const TwinCapsule& a, const TwinCapsule& b) { return a.YMin < b.YMin; });
+  double ymax = -std::numeric_limits<double>::infinity();
+  for (const auto& c : caps) ymax = std::max(ymax, c.YMax);
+  const int64_t y0 = static_cast<int64_t>(std::max<double>(clip.Top, std::floor(caps.front().YMin)));
+  const int64_t y1 = static_cast<int64_t>(std::min<double>(clip.Bottom - 1, std::ceil(ymax)));
+  std::vector<std::pair<int64_t, int64_t>> runs;
+  for (int64_t y = y0; y <= y1; ++y) {
+    const double yy = static_cast<double>(y);
+    runs.clear();
+    for (const TwinCapsule& c : caps) {
+      if (c.YMin > yy || c.YMax < yy) continue;
+      double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+      TwinDiscRow(c.Ax, c.Ay, rad, yy, lo, hi);
+      TwinDiscRow(c.Bx, c.By, rad, yy, lo, hi);
+      TwinBandRow(c, rad, yy, lo, hi);
+      lo = std::max(lo, clip.Left - 2.0);
+      hi = std::min(hi, clip.Right + 2.0);
+      if (!(lo < hi)) continue;
+      const int64_t a = static_cast<int64_t>(std::floor(lo)) + 1, b = static_cast<int64_t>(std::ceil(hi)) - 1;
+      if (a <= b) runs.emplace_back(a, b);
+    }
+    std::sort(runs.begin(), runs.end());
+    for (size_t i = 0; i < runs.size();) {
+      int64_t a = runs[i].first, b = runs[i].second;
+      for (++i; i < runs.size() && runs[i].first <= b + 1; ++i) b = std::max(b, runs[i].second);
+      out.push_back({y, a, b + 1});
+    }
+  }
+  return out;
+}
+
+std::vector<TPoint> Zigzag(int count, int step, int top, int height) {
+  std::vector<TPoint> pts;
+  for (int i = 0; i < count; ++i) pts.push_back({i * step, top + (i * 37) % 100 * height / 100});
+  return pts;
+}
+
+// The stroke along the points on a scribbled w x h paper against the twin's runs drawn as one-pixel
+// lines in the same pen mode on another: true when every pixel agrees.
+bool StrokeEqualsTwin(int w, int h, const std::vector<TPoint>& pts, bool closed, int width, const TRect& clip,
+                      TPenMode mode) {
+  Paper stroke(w, h), twin(w, h);
+  for (Paper* p : {&stroke, &twin}) {
+    Scribble(*p);
+    p->Canvas.SetClipRect(clip);
+    p->Canvas.Brush()->SetStyle(bsClear);
+    p->Canvas.Pen()->SetMode(mode);
+    p->Canvas.Pen()->SetColor(static_cast<TColor>(0x3366CC));
+  }
+  stroke.Canvas.Pen()->SetWidth(width);
+  if (closed) stroke.Canvas.Polygon(pts);
+  else stroke.Canvas.Polyline(pts);
+  for (const auto& [y, x0, x1] : TwinWideStroke(pts, closed, width, twin.Canvas.ClipRect())) {
+    twin.Canvas.MoveTo(static_cast<int>(x0), static_cast<int>(y));
+    twin.Canvas.LineTo(static_cast<int>(x1), static_cast<int>(y));
+  }
+  return stroke.Pixels == twin.Pixels;
+}
+
+}  // namespace
+
+TEST(TCanvasWidePens, EqualTheTwinPixelForPixelInEveryPenMode) {
+  // Each pixel of the union painted once with the pen's mix: the stroke against the twin's runs, each
+  // drawn as a one-pixel line in the same mode on the same scribbled paper.
+  const TRect all = Rect(0, 0, 200, 90);
+  struct Case {
+    const char* name;
+    std::vector<TPoint> pts;
+    bool closed;
+    int width;
+    TRect clip;
+  } cases[] = {
+      {"long zigzag", Zigzag(98, 2, 5, 80), false, 5, all},
+      {"long zigzag, even pen", Zigzag(98, 2, 5, 80), false, 4, all},
+      {"zigzag, one clip column", Zigzag(60, 3, 0, 90), false, 3, Rect(64, 0, 65, 90)},
+      {"near-parallel segments", {{-5, 20}, {205, 21}, {-5, 22}, {205, 24}, {-5, 25}, {205, 25}}, false, 3, all},
+      {"near-parallel, even pen", {{-5, 40}, {205, 41}, {-5, 43}, {205, 44}}, true, 6, all},
+      {"huge coordinates clipped", {{INT_MIN, INT_MIN}, {INT_MAX, 30}, {INT_MIN, INT_MAX}, {INT_MAX - 3, -7}}, false, 7,
+       Rect(10, 5, 190, 80)},
+      {"huge, closed, even pen", {{INT_MIN, 50}, {INT_MAX, 52}, {100, INT_MAX}}, true, 8, all},
+      {"dot", {{30, 40}, {30, 40}}, false, 9, all},
+      {"dot, smallest pen", {{30, 40}, {30, 40}}, false, 2, all},
+      {"repeated points and backtracking", {{10, 10}, {10, 10}, {150, 70}, {20, 15}, {150, 70}}, false, 4, all},
+      {"very wide, closed", {{20, 20}, {170, 70}, {40, 80}}, true, 61, all},
+      {"wider than the paper", {{100, 45}, {101, 45}}, false, 300, all},
+      {"steep, smallest pen", Zigzag(40, 5, 2, 86), true, 2, Rect(3, 4, 197, 88)},
+  };
+  const TPenMode modes[] = {pmBlack,       pmWhite,      pmNop,         pmNot,        pmCopy,  pmNotCopy,
+                            pmMergePenNot, pmMaskPenNot, pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge,
+                            pmMask,        pmNotMask,    pmXor,         pmNotXor};
+  for (const Case& k : cases)
+    for (TPenMode mode : modes)
+      ASSERT_TRUE(StrokeEqualsTwin(200, 90, k.pts, k.closed, k.width, k.clip, mode))
+          << k.name << ", mode " << int(mode);
+}
+
+TEST(TCanvasWidePens, EqualTheTwinOnRandomPolylines) {
+  // Random paths in and around the paper, pens 2..14 wide, random clips, XOR so that a pixel painted
+  // twice shows.
+  for (uint32_t seed = 0; seed < 400; ++seed) {
+    std::mt19937 gen(seed);
+    auto coord = [&](int size) { return static_cast<int>(gen() % (size + 40)) - 20; };
+    std::vector<TPoint> pts(2 + gen() % 8);
+    for (TPoint& p : pts) p = {coord(70), coord(50)};
+    const bool closed = gen() % 3 == 0;
+    const int width = 2 + static_cast<int>(gen() % 13);
+    const TRect clip = gen() % 2 ? Rect(coord(70), coord(50), coord(70), coord(50)) : Rect(0, 0, 70, 50);
+    ASSERT_TRUE(StrokeEqualsTwin(70, 50, pts, closed, width, clip, pmXor)) << "seed " << seed;
+  }
 }

@@ -56,6 +56,8 @@ class TWindowBackend {
   virtual void FormMoved(TForm* /*form*/) {}
   virtual void FormCaptionChanged(TForm* /*form*/) {}
   virtual void FormDestroyed(TForm* /*form*/) {}
+  /// A dialog of the desktop's own (another process's window) has closed.
+  virtual void DesktopDialogClosed() {}
 };
 
 /// A screen point off every form: where the pointer is while it is outside the program's windows.

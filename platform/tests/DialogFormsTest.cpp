@@ -1,8 +1,9 @@
 // The save and colour dialogs' own forms and the message box's, as a person answers them: headless
 // through the scripted user (UseDialogForms), in a desktop window (WindowedDialogs*, also on Xvfb) with
-// the input a display delivers, on a bare X display with real key presses (BareDesktopMessageBox*), and
-// their looks (golden pictures). Also the pieces the forms stand on: the filter text, the folder
-// listing, the name typed, the RGB and HSL arithmetic, the buttons of a box.
+// the input a display delivers, on a bare X display with real key presses (BareDesktopMessageBox*, and
+// BareDesktopKeys: the keyboard back at the form after each of them), and their looks (golden
+// pictures). Also the pieces the forms stand on: the filter text, the folder listing, the name typed,
+// the RGB and HSL arithmetic, the buttons of a box.
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,10 @@
 //    AutoColWidth fits those texts, not the numbers behind them.
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 #include "Encoding.h"
 #include "Math.h"
@@ -58,7 +61,11 @@ void ShrinkRect(TRect& Rect, int Margin) {
 void TNTabEd::Paint() {
   if (PaintSuppressed()) return;
   // Outside the window's paint, paint through it: the in-place editor and the memo keep their pixels.
-  if (!ControlState().Contains(csPainting)) return Repaint();
+  // Without a window there is nothing to paint (a table filled in the background repaints per cell).
+  if (!ControlState().Contains(csPainting)) {
+    if (HandleAllocated()) Repaint();
+    return;
+  }
   ++FPaints;
   TCustomGrid::Paint();
   if (FOptRowHeight) FitRowHeights();
@@ -205,7 +212,23 @@ bool TNTabEd::CommitLabel(int col, int row, const String& Value) {
   return true;
 }
 
-bool ctl_detail::ReadTypedNumber(const String& text, double& x) {
+namespace {
+
+// The longest text the quick reading copies; a longer one is read the plain way.
+constexpr std::size_t kQuickLength = 64;
+
+// A character of the text as the quick reading passes it on: those of a number as they are (',' as
+// '.'), blanks (up to ' ') as ' ', 0 for any other. from_chars stops at a blank or 0 inside.
+constexpr std::array<char, 128> kQuickBytes = [] {
+  std::array<char, 128> t{};
+  for (std::size_t c = 0; c <= ' '; ++c) t[c] = ' ';
+  for (char c : std::string_view("0123456789.eE+-")) t[static_cast<std::size_t>(c)] = c;
+  t[','] = '.';
+  return t;
+}();
+
+// The reading itself: ',' as '.', blanks around dropped, the rest read by Val.
+bool ReadTypedNumberPlain(const String& text, double& x) {
   String t = text;
   std::replace(t.begin(), t.end(), u',', u'.');
   double v = 0;
@@ -214,6 +237,38 @@ bool ctl_detail::ReadTypedNumber(const String& text, double& x) {
   if (code != 0 || !std::isfinite(v)) return false;
   x = v;
   return true;
+}
+
+// The same reading without a copy of the text: its number characters in bytes read whole by
+// from_chars, which is what Val does after its checks. False when the text needs the plain way
+// (other characters, too long, a '+' before a sign, a text from_chars does not take whole or whose
+// value is beyond the range); x is then untouched.
+bool ReadTypedNumberQuick(const String& text, double& x) {
+  const std::size_t n = text.size();
+  if (n > kQuickLength) return false;
+  char bytes[kQuickLength];
+  Char all = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    all |= text[i];
+    bytes[i] = kQuickBytes[text[i] & 0x7F];
+  }
+  if (all >= 0x80) return false;  // a character beyond ASCII
+  const char* first = bytes;
+  const char* last = bytes + n;
+  while (first < last && *first == ' ') ++first;
+  while (last > first && last[-1] == ' ') --last;
+  if (last - first > 1 && *first == '+' && first[1] != '+' && first[1] != '-') ++first;  // Val's '+'
+  double v = 0;
+  const auto [end, ec] = std::from_chars(first, last, v);
+  if (ec != std::errc() || end != last || !std::isfinite(v)) return false;
+  x = v;
+  return true;
+}
+
+}  // namespace
+
+bool ctl_detail::ReadTypedNumber(const String& text, double& x) {
+  return ReadTypedNumberQuick(text, x) || ReadTypedNumberPlain(text, x);
 }
 
 bool TNTabEd::CommitNumber(int col, int row, const String& Value) {

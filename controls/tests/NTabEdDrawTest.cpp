@@ -278,14 +278,27 @@ TEST(TypedNumbers, EveryTextIsReadAsThePlainReadingReadsIt) {
       u"+0", u"0e99999999999", u"4.9e-324", u"2.4e-324", u"2.2250738585072014e-308", u"1.7976931348623157e308",
       u"1.7976931348623159e308", u"inf", u"-INF", u"nan", u"infinity", u"0x10", u"1..2", u"1.2.3", u"1,5,3", u"1 2",
       u"1e5.5", u"1+2", u"\u0661", u"\u0131", u"1\u0130", u"\u00A05", u"5\u00A0", u"\x7F" u"1", u"1\x7F", u"+ 5",
-      u"00012", u" \t 12.5e-3 \t ", String(70, u'1'), u"0." + String(80, u'0') + u"1", String(40, u' ') + u"3" + String(40, u' ')};
-  // And texts drawn from the characters of numbers, blanks and their neighbours.
+      u"00012", u" \t 12.5e-3 \t ", String(70, u'1'), u"0." + String(80, u'0') + u"1", String(40, u' ') + u"3" + String(40, u' '),
+      // Both sides of the exact reading's limits: 2^53, 19 digits, exponents +-22, 4 exponent digits.
+      u"9007199254740992", u"9007199254740993", u"-9007199254740993", u"9007199254740991.5", u"1234567890123456789",
+      u"12345678901234567890", u"1e22", u"1e23", u"-1e-22", u"1e-23", u"0.0000000000000000000001",
+      u"0.00000000000000000000001", u"1e0022", u"1e00022", u"123456789e-30", u"1,5e3", u"+0,5", u"0.1", u"0.3",
+      u"-9.999999999999999e22", u"8.98846567431158e307", u"2.2250738585072011e-308", u"5e-324", u"-0.000"};
+  // And texts drawn from the characters of numbers, blanks and their neighbours, and numbers of up to
+  // 20 digits with a point and an exponent anywhere about the exact reading's limits.
   const String alphabet = u" \t+-.,eE0123456789x\u0131";
   std::mt19937 random(20240501);
   for (int i = 0; i < 20000; ++i) {
     String t(random() % 13, u' ');
     for (Char& c : t) c = alphabet[random() % alphabet.size()];
     texts.push_back(t);
+  }
+  for (int i = 0; i < 20000; ++i) {
+    String t(1 + random() % 20, u'0');
+    for (Char& c : t) c = static_cast<Char>(u'0' + random() % 10);
+    t.insert(random() % (t.size() + 1), 1, random() % 2 ? u'.' : u',');
+    if (random() % 2) t += u"e" + IntToStr(static_cast<int>(random() % 61) - 30);
+    texts.push_back(random() % 2 ? u"-" + t : t);
   }
   TCommitEditor ed(nullptr);
   ed.Redimension(1, 1);

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -249,17 +250,15 @@ TEST_F(Typed, TextsReachTheTableByTheColumnsScale) {
 
 namespace {
 
-/// The reading of a typed number as it was first written: ',' as '.', blanks around dropped, Val,
-/// a finite result.
-bool PlainTypedNumber(const String& text, double& x) {
-  String t = text;
+/// What the reading of a typed number as it was first written makes of a text: ',' as '.', blanks
+/// around dropped, Val; its finite value, or none.
+std::optional<double> PlainTypedNumber(String t) {
   std::replace(t.begin(), t.end(), u',', u'.');
   double v = 0;
   int code = 0;
   Val(Trim(t), v, code);
-  if (code != 0 || !std::isfinite(v)) return false;
-  x = v;
-  return true;
+  if (code != 0 || !std::isfinite(v)) return std::nullopt;
+  return v;
 }
 
 /// An editor without a window whose commit the test calls itself.
@@ -306,10 +305,10 @@ TEST(TypedNumbers, EveryTextIsReadAsThePlainReadingReadsIt) {
     ed.SetElem(1, 1, 7.25);
     ed.SetCellState(1, 1, csMarkA);
     ed.SetEditText(1 + ed.ColOffset(), 1 + ed.RowOffset(), t);
-    double want = 7.25;
-    const bool read = PlainTypedNumber(t, want);
+    const std::optional<double> read = PlainTypedNumber(t);
     EXPECT_EQ(ed.GetCellState(1, 1), read ? 0 : csNotANumber) << StringToUtf8(t);
-    EXPECT_EQ(std::bit_cast<uint64_t>(ed.GetElem(1, 1)), std::bit_cast<uint64_t>(want)) << StringToUtf8(t);
+    EXPECT_EQ(std::bit_cast<uint64_t>(ed.GetElem(1, 1)), std::bit_cast<uint64_t>(read.value_or(7.25)))
+        << StringToUtf8(t);
   }
 }
 

@@ -264,8 +264,8 @@ std::optional<double> PlainTypedNumber(String t) {
 /// An editor without a window whose commit the test calls itself.
 class TCommitEditor : public TNTabEd {
  public:
-  using TNTabEd::TNTabEd;
   using TNTabEd::SetEditText;
+  using TNTabEd::TNTabEd;
 };
 
 }  // namespace
@@ -273,11 +273,12 @@ class TCommitEditor : public TNTabEd {
 TEST(TypedNumbers, EveryTextIsReadAsThePlainReadingReadsIt) {
   std::vector<String> texts = {
       u"", u" ", u"\t7\r\n", u"+", u"-", u".", u",", u"e5", u"+5", u"+.5", u"-.5", u"+-1", u"-+1", u"++1", u"--1",
-      u"1.", u"1,", u",5", u"1.e5", u"1e", u"1e+", u"1E-05", u"1e400", u"-1e400", u"1e-400", u"-1e-400", u"-0",
-      u"+0", u"0e99999999999", u"4.9e-324", u"2.4e-324", u"2.2250738585072014e-308", u"1.7976931348623157e308",
+      u"1.", u"1,", u",5", u"1.e5", u"1e", u"1e+", u"1E-05", u"1e400", u"-1e400", u"1e-400", u"-1e-400", u"-0", u"+0",
+      u"0e99999999999", u"4.9e-324", u"2.4e-324", u"2.2250738585072014e-308", u"1.7976931348623157e308",
       u"1.7976931348623159e308", u"inf", u"-INF", u"nan", u"infinity", u"0x10", u"1..2", u"1.2.3", u"1,5,3", u"1 2",
-      u"1e5.5", u"1+2", u"\u0661", u"\u0131", u"1\u0130", u"\u00A05", u"5\u00A0", u"\x7F" u"1", u"1\x7F", u"+ 5",
-      u"00012", u" \t 12.5e-3 \t ", String(70, u'1'), u"0." + String(80, u'0') + u"1", String(40, u' ') + u"3" + String(40, u' '),
+      u"1e5.5", u"1+2", u"\u0661", u"\u0131", u"1\u0130", u"\u00A05", u"5\u00A0", u"\u007F1", u"1\u007F", u"+ 5",
+      u"00012", u" \t 12.5e-3 \t ", String(70, u'1'), u"0." + String(80, u'0') + u"1",
+      String(40, u' ') + u"3" + String(40, u' '),
       // Both sides of the exact reading's limits: 2^53, 19 digits, exponents +-22, 4 exponent digits.
       u"9007199254740992", u"9007199254740993", u"-9007199254740993", u"9007199254740991.5", u"1234567890123456789",
       u"12345678901234567890", u"1e22", u"1e23", u"-1e-22", u"1e-23", u"0.0000000000000000000001",

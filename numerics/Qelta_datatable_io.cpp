@@ -101,8 +101,6 @@ std::string Narrow(const String& s) {
   return out;
 }
 
-std::string Stripped(const String& t) { return Narrow(StripLTBlanks(t)); }
-
 /// The text of the values of one file. Precision p < 0: the shortest text that reads back exactly
 /// (ShortestExponentText). p >= 0: p fixed decimals where they keep n = min(p, 17) significant digits
 /// (|v| from 10^(n - 1 - p) on), else, and where the fixed text would outgrow a token, the exponent
@@ -125,6 +123,8 @@ class TValueText {
   }
 
  private:
+  static std::string Stripped(const String& t) { return Narrow(StripLTBlanks(t)); }
+
   int FPrecision;
   int FDigits;
   double FFixedFrom;

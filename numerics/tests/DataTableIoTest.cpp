@@ -156,12 +156,13 @@ TEST(TDataTableAsc, RoundTripsThroughFileStreamAndClipboardRestoreEverything) {
     TDataTable t(nullptr);
     RandomTable(t, rng);
     const std::string want = Dump(t);
-    ASSERT_EQ(t.ExportAsASC(dir.File("t.asc"), 3), u"");
+    const int p = trial % 3 == 0 ? 3 : -1 - trial % 2;  // -1 and -2: the shortest exact digits
+    ASSERT_EQ(t.ExportAsASC(dir.File("t.asc"), p), u"");
     TDataTable fromFile(nullptr), fromStream(nullptr), fromClip(nullptr);
     ASSERT_EQ(fromFile.ImportASC(dir.File("t.asc")), 0);
     EXPECT_EQ(Dump(fromFile), want);
     TMemoryStream s;
-    ASSERT_EQ(t.ExportAsASC(s, 3), u"");
+    ASSERT_EQ(t.ExportAsASC(s, p), u"");
     s.SetPosition(0);
     ASSERT_EQ(fromStream.ImportASC(s), 0);
     EXPECT_EQ(Dump(fromStream), want);
@@ -828,7 +829,8 @@ TEST(TDataTableCsv, AnyNamesComeBackThroughEveryDelimiterWhenDetected) {
     const TCSVDelimiters d = static_cast<TCSVDelimiters>(trial % 5);
     const bool colHeaders = rng() % 4 != 0, rowHeaders = rng() % 2, attributes = colHeaders && rng() % 2,
                comment = rng() % 2;
-    ASSERT_EQ(t.ExportAsCSV(dir.File("t.csv"), 17, d, colHeaders, rowHeaders, attributes, comment), u"");
+    const int precision = trial % 3 == 0 ? 17 : -1 - trial % 2;  // each reads back bit for bit
+    ASSERT_EQ(t.ExportAsCSV(dir.File("t.csv"), precision, d, colHeaders, rowHeaders, attributes, comment), u"");
     TDataTable u(nullptr);
     ASSERT_EQ(u.ImportFromCSV(dir.File("t.csv"), csvUnknown, colHeaders, rowHeaders), 0) << trial;
     ASSERT_EQ(u.NrOfColumns(), t.NrOfColumns()) << trial << "\n" << ReadBytes(dir.Utf8("t.csv"));

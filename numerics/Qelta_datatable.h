@@ -376,7 +376,8 @@ class TDataTable : public TComponent {
   /// file's name in quotes (file forms), the place (CSV: "line 3, field 2", the line where the field
   /// starts; ASC: "line 6, column 9", lines and characters counted from the stream's position), the
   /// text found there in quotes (at most 40 characters) and why it was refused:
-  /// "\"/data/a.csv\": line 3, field 2: \"3,5\" is not a number". Empty after an import that succeeded.
+  /// "\"/data/a.csv\": line 3, field 2: \"3,5\" is not a number". Empty after an import that succeeded
+  /// or raised (a file that cannot be opened, exhausted memory).
   const String& LastImportError() const { return FImportError; }
 
   // --- statistics (Qelta_datatable_stats.cpp) ---

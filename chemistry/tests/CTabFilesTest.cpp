@@ -93,20 +93,22 @@ class CTabFiles : public ::testing::Test {
   bool CTab(TCTab& t, const std::string& text) {
     return ReadText(t, text, [](TCTab& c, TextFile& f) { return c.ReadFromMDLCTabFile(f); });
   }
-  bool CTabStream(TCTab& t, const std::string& text) {
+  // Reads the text through a memory stream and answers the reader's result.
+  template <typename Reader>
+  bool ReadStream(TCTab& t, const std::string& text, Reader read) {
     TMemoryStream s;
     s.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
     s.SetPosition(0);
-    return t.ReadFromMDLCTabStream(s);
+    return read(t, s);
+  }
+  bool CTabStream(TCTab& t, const std::string& text) {
+    return ReadStream(t, text, [](TCTab& c, TStream& s) { return c.ReadFromMDLCTabStream(s); });
   }
   bool Mol(TCTab& t, const std::string& text) {
     return ReadText(t, text, [](TCTab& c, TextFile& f) { return c.ReadFromMDLMolFile(f); });
   }
   bool MolStream(TCTab& t, const std::string& text) {
-    TMemoryStream s;
-    s.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
-    s.SetPosition(0);
-    return t.ReadFromMDLMolStream(s);
+    return ReadStream(t, text, [](TCTab& c, TStream& s) { return c.ReadFromMDLMolStream(s); });
   }
   bool SD(TCTab& t, const std::string& text) {
     TProps props;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The gallery's command line: --help prints the usage and ends with 0; an unknown option, and an argument
 # that would be ignored, is refused with one line on stderr and exit code 2; --live without a display says
-# so and ends with 1; none of them writes anything (no folder named after an argument). Where xvfb-run is
-# installed, a --page that names no form page is refused on a display too.
+# so and ends with 1; none of them writes anything (no folder named after an argument). Where Xvfb is
+# installed, a --page that names no form page is refused on a display of its own too (started here, not by
+# xvfb-run, whose clean-up fails now and then when several run at once).
 # Usage: OptionsTest.sh <gallery>. Works in a fresh folder under TMPDIR, removed on success.
 set -euo pipefail
 gallery=$(realpath "$1")
@@ -10,6 +11,9 @@ base=$(mktemp -d "${TMPDIR:-/tmp}/qelta-options.XXXXXX")
 work=$base/cwd
 mkdir "$work"
 cd "$work"
+xpid=
+cleanup() { [[ -z $xpid ]] || { kill "$xpid" 2>/dev/null; wait "$xpid" 2>/dev/null; } || true; }
+trap cleanup EXIT
 fail() { echo "$*" >&2; ls -A "$work" >&2; exit 1; }
 
 # run <expected status> <word the gallery's one line names> <arguments...>: run under ${prefix[@]} (an
@@ -43,8 +47,12 @@ run 2 folder --live folder
 run 2 b.png --live --page a.png --page b.png
 prefix=(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER)
 run 1 'no display' --live
-if command -v xvfb-run >/dev/null; then
-  prefix=(xvfb-run -a -s "-screen 0 1280x1024x24")
+if command -v Xvfb >/dev/null; then
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$base/display" 2>/dev/null &
+  xpid=$!
+  for ((i = 0; i < 100; ++i)); do [[ -s $base/display ]] && break; sleep 0.1; done
+  [[ -s $base/display ]] || fail "Xvfb did not start"
+  prefix=(env DISPLAY=":$(cat "$base/display")")
   run 2 nonexist.png --live --page nonexist.png
 fi
 cd / && rm -rf "$base"

@@ -87,8 +87,8 @@ class TMolForm : public TGraphicControl {
   /// The next combination whose nominal mass (sum of AtWgt x count) equals the target rounded to an integer;
   /// it becomes the formula, positions of count 0 kept as entries. Shows. The counts count down from the upper
   /// bounds, the last position fastest; the time is the product of the count ranges. False when the walk ran
-  /// out (the next call starts again at the upper bounds); when its last combination (every count at its
-  /// least) is a hit, no call answers false. CheckPlausibility also asks H + X <= 2 C + N + 2, X the count of
+  /// out, also when its last combination (every count at its least) was the last hit; the next call starts
+  /// again at the upper bounds. CheckPlausibility also asks H + X <= 2 C + N + 2, X the count of
   /// F, Cl, Br and I (an element at several positions counts with its last one): rings plus double bonds not
   /// negative. Other elements do not count and the parity is not checked, so odd-electron formulas such as
   /// C10 H12 N O3 (5.5) pass.
@@ -160,6 +160,7 @@ class TMolForm : public TGraphicControl {
   TColor FColorTxt = clBlack;
   int32_t FBFLeng = 0;
   Array1<int32_t, MaxFormulaEntries> FPermutCnt;
+  bool FWalkRanOut = false;  ///< the last hit ended the walk: the next search call answers false
   double FMassBForm = 0;
   double FTolBForm = 0.05;
   bool FUseDeuterium = true;

@@ -2,7 +2,9 @@
 //
 // The counts walk like an odometer counting down, the last position fastest: a position that falls below its
 // lower bound starts again at its upper bound and carries into the one before; a carry out of position 1 ends
-// the walk with every count back at its upper bound, so the next call starts again from there. The mass is kept
+// the walk with every count back at its upper bound, so the next call starts again from there. A walk that
+// ran out on a hit (its last combination, every count at its least, fits) answers false once first, so that
+// a loop stepping until false ends after the last hit as it does after any other. The mass is kept
 // as prefix sums over the positions, and a step recomputes only the positions it changed, in the same order of
 // addition as a full sum, so the exact test sees the same value as a sum from scratch. A prefix that can no
 // longer reach the target (even with the least or the most the later positions add) lets them run out at once.
@@ -88,6 +90,7 @@ bool TMolForm::InitFindFormula(double mass, double tol, const TFormulaRec& LowF,
   FHighBForm = HighF;
   FHighBForm.FLeng = std::clamp(HighF.FLeng, 0, MaxFormulaEntries);
   for (int i = 1; i <= FHighBForm.FLeng; ++i) FPermutCnt[i] = HighF.AtCnt[i];
+  FWalkRanOut = false;
   return true;
 }
 
@@ -136,6 +139,11 @@ bool TMolForm::AdvanceCounts(int& changedFrom) {
 }
 
 bool TMolForm::FindFormula(bool exact, bool CheckPlausibility) {
+  if (FWalkRanOut) {  // the last hit ended the walk: this call ends it for the caller
+    FWalkRanOut = false;
+    ShowIt();
+    return false;
+  }
   TMassWalk walk(FLowBForm, FHighBForm, FMassBForm, FTolBForm, exact);
   walk.Sums(FPermutCnt, 1);
   bool hit = false;
@@ -146,7 +154,10 @@ bool TMolForm::FindFormula(bool exact, bool CheckPlausibility) {
       TakeCounts();
       hit = true;
     }
-    if (!AdvanceCounts(from)) break;
+    if (!AdvanceCounts(from)) {
+      FWalkRanOut = hit;
+      break;
+    }
     walk.Sums(FPermutCnt, from);
   }
   ShowIt();

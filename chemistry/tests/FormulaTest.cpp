@@ -329,7 +329,12 @@ TEST(TMolForm, SearchEdgeCases) {
   f.InitFindFormula(0, 0, TFormulaRec{}, TFormulaRec{});
   EXPECT_TRUE(f.FindFormulaNominalMass(false));
   EXPECT_EQ(f.NumAtoms(), 0);
-  EXPECT_TRUE(f.FindFormulaNominalMass(false));  // and again from the start
+  // A walk whose last combination was its last hit answered true for ever, so a loop stepping until false
+  // never ended: now false once, then again from the start.
+  EXPECT_FALSE(f.FindFormulaNominalMass(false));
+  EXPECT_TRUE(f.FindFormulaNominalMass(false));
+  f.InitFindFormula(28, 0, Bounds({{6, 12, 2}, {1, 1, 4}}), Bounds({{6, 12, 3}, {1, 1, 6}}));
+  EXPECT_EQ(Hits(f, false, false), std::vector<std::string>{"C2 H4 "});  // the least counts, the walk's last
   f.InitFindFormula(5, 0, TFormulaRec{}, TFormulaRec{});
   EXPECT_FALSE(f.FindFormulaNominalMass(false));
   // The halogens count against the hydrogens: C H4 Cl fits the mass but is not plausible.

@@ -231,7 +231,8 @@ class TCurveFit : public TComponent {
 
   // --- ASC files ---
   /// Writes the points as an ASC file (comment, counts, flags "FALSE TRUE FALSE", names "x   y",
-  /// then x TAB y by strff(v, 1, Precision)); CR and LF in Comment become blanks, an empty Comment
+  /// then x TAB y by strff(v, 1, Precision); at a negative Precision the fewest digits that read back
+  /// to the same double, in strff's exponent form); CR and LF in Comment become blanks, an empty Comment
   /// is "Exported by Qelta TCurveFit component: " + FName. EInOutError when the file cannot be
   /// written (the old file kept).
   void ExportAsASC(const String& FName, const String& Comment, int Precision) const;

@@ -494,6 +494,9 @@ class TNTabEd : public TCustomGrid {
   /// OnCellStateChanged.
   void MarkBlock(const TGridRect& block, uint8_t bit, bool on);
   void MaskStates(const TGridRect& block, uint8_t andMask, uint8_t xorMask);
+  /// Writes the copy's values and states with its top-left cell at data cell (c0, r0); cells
+  /// outside the table are left out.
+  void PasteCopyAt(int c0, int r0);
   /// The block of whole columns / rows of the selection.
   TGridRect SelectedColumns() const;
   TGridRect SelectedRows() const;

@@ -20,7 +20,12 @@
 //    last cell), so a keyboard user was trapped in it.
 
 #include <algorithm>
+#include <array>
+#include <cfloat>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <string_view>
 
 #include "Encoding.h"
 #include "Forms.h"
@@ -67,7 +72,11 @@ void ShrinkRect(TRect& Rect, int Margin) {
 void TNTabEd::Paint() {
   if (PaintSuppressed()) return;
   // Outside the window's paint, paint through it: the in-place editor and the memo keep their pixels.
-  if (!ControlState().Contains(csPainting)) return Repaint();
+  // Without a window there is nothing to paint (a table filled in the background repaints per cell).
+  if (!ControlState().Contains(csPainting)) {
+    if (HandleAllocated()) Repaint();
+    return;
+  }
   ++FPaints;
   TCustomGrid::Paint();
   if (FOptRowHeight) FitRowHeights();
@@ -214,7 +223,76 @@ bool TNTabEd::CommitLabel(int col, int row, const String& Value) {
   return true;
 }
 
-bool ctl_detail::ReadTypedNumber(const String& text, double& x) {
+namespace {
+
+// The longest number text the quick reading copies to bytes; a longer one is read the plain way.
+constexpr std::size_t kQuickLength = 64;
+
+// A character of a number text in bytes: those of a number as they are (',' as '.'), 0 for any
+// other, at which from_chars stops.
+constexpr std::array<char, 128> kNumberBytes = [] {
+  std::array<char, 128> t{};
+  for (char c : std::string_view("0123456789.eE+-")) t[static_cast<std::size_t>(c)] = c;
+  t[','] = '.';
+  return t;
+}();
+
+// The value of a decimal text [+-]digits[(.|,)digits][(e|E)[+-]digits] whose digits make an
+// integer w up to 2^53 and whose decimal exponent q lies within +-22: w x 10^q or w / 10^-q, both
+// operands exact, so the one rounding is the correct one, the value from_chars gives (W. D.
+// Clinger, "How to read floating point numbers accurately", 1990). False for any other text.
+bool ExactDecimal(const Char* p, const Char* end, double& x) {
+  static_assert(FLT_EVAL_METHOD == 0, "the one rounding must be that of double");
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const auto digit = [](Char c) { return static_cast<unsigned>(c - u'0') < 10u; };
+  bool negative = false;
+  if (p < end && (*p == u'-' || *p == u'+')) negative = *p++ == u'-';
+  uint64_t w = 0;
+  int digits = 0, q = 0;
+  for (; p < end && digit(*p); ++p, ++digits) w = w * 10 + static_cast<uint64_t>(*p - u'0');
+  if (p < end && (*p == u'.' || *p == u','))
+    for (++p; p < end && digit(*p); ++p, ++digits, --q) w = w * 10 + static_cast<uint64_t>(*p - u'0');
+  if (digits == 0 || digits > 19) return false;  // no digit, or more than 64 bits may hold
+  if (p < end && (*p == u'e' || *p == u'E')) {
+    ++p;
+    const bool minus = p < end && *p == u'-';
+    if (p < end && (*p == u'-' || *p == u'+')) ++p;
+    int e = 0, n = 0;
+    for (; p < end && digit(*p) && n < 4; ++p, ++n) e = e * 10 + (*p - u'0');
+    if (n == 0) return false;
+    q += minus ? -e : e;
+  }
+  if (p != end || w > (uint64_t{1} << 53) || q < -22 || q > 22) return false;
+  const double v = q < 0 ? static_cast<double>(w) / kPow10[-q] : static_cast<double>(w) * kPow10[q];
+  x = negative ? -v : v;
+  return true;
+}
+
+// The number text [first, last) in bytes read whole by from_chars, what Val does after its checks.
+// False for other characters, a text too long, a '+' before a sign, a text from_chars does not take
+// whole or whose value lies beyond the range.
+bool ReadNumberBytes(const Char* first, const Char* last, double& x) {
+  const auto n = static_cast<std::size_t>(last - first);
+  if (n > kQuickLength) return false;
+  char bytes[kQuickLength];
+  Char all = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    all |= first[i];
+    bytes[i] = kNumberBytes[first[i] & 0x7F];
+  }
+  if (all >= 0x80) return false;  // a character beyond ASCII
+  const char* from = n > 1 && bytes[0] == '+' && bytes[1] != '+' && bytes[1] != '-' ? bytes + 1 : bytes;  // Val's '+'
+  double v = 0;
+  const auto [end, ec] = std::from_chars(from, bytes + n, v);
+  if (ec != std::errc() || end != bytes + n || !std::isfinite(v)) return false;
+  x = v;
+  return true;
+}
+
+// The reading itself: ',' as '.', blanks around dropped, the rest read by Val. Apart, so that the
+// quick reading before it stays lean.
+[[gnu::noinline]] bool ReadTypedNumberPlain(const String& text, double& x) {
   String t = text;
   std::replace(t.begin(), t.end(), u',', u'.');
   double v = 0;
@@ -223,6 +301,23 @@ bool ctl_detail::ReadTypedNumber(const String& text, double& x) {
   if (code != 0 || !std::isfinite(v)) return false;
   x = v;
   return true;
+}
+
+// The same reading without a copy of the text: blanks around passed over, a short plain decimal
+// taken by its exact value, any other number text by from_chars. False (x untouched) when the text
+// needs the plain way.
+bool ReadTypedNumberQuick(const String& text, double& x) {
+  const Char* first = text.data();
+  const Char* last = first + text.size();
+  while (first < last && *first <= u' ') ++first;
+  while (last > first && last[-1] <= u' ') --last;
+  return ExactDecimal(first, last, x) || ReadNumberBytes(first, last, x);
+}
+
+}  // namespace
+
+bool ctl_detail::ReadTypedNumber(const String& text, double& x) {
+  return ReadTypedNumberQuick(text, x) || ReadTypedNumberPlain(text, x);
 }
 
 bool TNTabEd::CommitNumber(int col, int row, const String& Value) {

@@ -90,16 +90,16 @@ constexpr std::array<THandler, kHeadItems> kHeadHandlers = {
 
 bool Bit(int mask, int item) { return ((static_cast<unsigned>(mask) >> (item - 1)) & 1u) != 0; }
 
-/// Detaches a table's OnChange for a scope and gives it back on every exit path.
-class TChangeDetach {
+/// Detaches an event for a scope and gives it back on every exit path.
+class TEventDetach {
  public:
-  explicit TChangeDetach(TDataTable* t) : FTable(t), FOld(std::move(t->OnChange)) { t->OnChange = nullptr; }
-  ~TChangeDetach() { FTable->OnChange = std::move(FOld); }
-  TChangeDetach(const TChangeDetach&) = delete;
-  TChangeDetach& operator=(const TChangeDetach&) = delete;
+  explicit TEventDetach(TNotifyEvent& event) : FEvent(event), FOld(std::move(event)) { event = nullptr; }
+  ~TEventDetach() { FEvent = std::move(FOld); }
+  TEventDetach(const TEventDetach&) = delete;
+  TEventDetach& operator=(const TEventDetach&) = delete;
 
  private:
-  TDataTable* FTable;
+  TNotifyEvent& FEvent;
   TNotifyEvent FOld;
 };
 
@@ -416,7 +416,7 @@ void TNTabEd::PopupMenuClickInsertCol(TObject* /*Sender*/) {
   const int c = PopupCol - FColOffset;
   if (FReadOnly || c < 1 || c > NrOfColumns() + 1) return;
   {
-    TChangeDetach detach(Data);
+    TEventDetach detach(Data->OnChange);
     InsertColumn(c);
   }
   SetColName(c, u"(...)");
@@ -426,7 +426,7 @@ void TNTabEd::PopupMenuClickInsertRow(TObject* /*Sender*/) {
   const int r = PopupRow - FRowOffset;
   if (FReadOnly || r < 1 || r > NrOfRows() + 1) return;
   {
-    TChangeDetach detach(Data);
+    TEventDetach detach(Data->OnChange);
     InsertRow(r);
   }
   SetRowName(r, u"(...)");
@@ -474,7 +474,7 @@ TGridRect TNTabEd::SelectedRows() const {
 void TNTabEd::BulkChange(const std::function<void()>& change) {
   {
     TFlagHold hold(FInternSuppPaint, true);
-    TChangeDetach detach(Data);
+    TEventDetach detach(Data->OnChange);
     change();
   }
   Paint();
@@ -652,18 +652,39 @@ void TNTabEd::PopupMenuClickCopy(TObject* /*Sender*/) {
   FDataCopyAvail = true;
 }
 
-void TNTabEd::PopupMenuClickPaste(TObject* /*Sender*/) {
-  if (!FDataCopyAvail || FReadOnly) return;
-  const TGridRect sel = Selection();
-  const int c0 = sel.Left - FColOffset, r0 = sel.Top - FRowOffset;
+void TNTabEd::PasteCopyAt(int c0, int r0) {
   const int w = FDataCopy->NrOfColumns(), h = FDataCopy->NrOfRows();
-  BulkChange([&] {
+  if (Data->OnChangeCellState) {  // its handler sees the cells written one by one
     for (int i = 1; i <= w; ++i)
       for (int j = 1; j <= h; ++j) {
         Data->SetElem(c0 + i - 1, r0 + j - 1, FDataCopy->GetElem(i, j));
         Data->SetCellState(c0 + i - 1, r0 + j - 1, FDataCopy->GetCellState(i, j));
       }
-  });
+    return;
+  }
+  {
+    // The matrix's event per cell reaches only the table's hook, and the table's OnChange is
+    // detached: the block goes in at once. The copy's columns are plain numbers, read unrounded.
+    TEventDetach quiet(Data->NumericData->OnChange);
+    Data->NumericData->CopyFrom(FDataCopy->NumericData, 1, 1, w, h, c0, r0);
+  }
+  const int last = static_cast<int>(std::min<int64_t>(int64_t{r0} + h - 1, Data->NrOfRows()));
+  for (int i = 1; i <= w; ++i) {
+    const int c = c0 + i - 1;
+    if (FDataCopy->CountMarkedCellsInColumn(i, 0xFF) == 0) {
+      Data->MaskCellStates(c, r0, c, last, 0, 0);  // a column of plain numbers: every state 0
+      continue;
+    }
+    for (int j = 1; j <= h; ++j) Data->SetCellState(c, r0 + j - 1, FDataCopy->GetCellState(i, j));
+  }
+}
+
+void TNTabEd::PopupMenuClickPaste(TObject* /*Sender*/) {
+  if (!FDataCopyAvail || FReadOnly) return;
+  const TGridRect sel = Selection();
+  const int c0 = sel.Left - FColOffset, r0 = sel.Top - FRowOffset;
+  const int w = FDataCopy->NrOfColumns(), h = FDataCopy->NrOfRows();
+  BulkChange([&] { PasteCopyAt(c0, r0); });
   ChangedData();
   ChangedCellStates();
   if (OnPaste) OnPaste(this);

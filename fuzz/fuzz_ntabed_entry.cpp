@@ -1,12 +1,18 @@
 // Texts typed into the table editor's cells: each line of the input is committed to a nominal column
 // (labels or 32-bit integers) and to an interval column (numbers with '.' or ','). A commit either
-// stores a finite value with state 0 or keeps the old value with state 1; it never raises.
+// stores a finite value with state 0 or keeps the old value with state 1; it never raises. In the
+// interval column the cell holds what the plain reading (',' as '.', blanks around dropped, Val)
+// makes of the text, to the bit.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "Encoding.h"
 #include "FuzzDriver.h"
 #include "Qelta_ntabed.h"
+#include "StrUtils.h"
+#include "SysUtils.h"
 
 namespace {
 
@@ -27,6 +33,19 @@ class TEntryEditor : public qelta::TNTabEd {
     if (state != 0 && state != qelta::csNotANumber) std::abort();
     if (!std::isfinite(after)) std::abort();
     if (state != 0 && after != before) std::abort();
+    if (col == 2) ExpectPlainReading(text, before, after, state);
+  }
+
+ private:
+  static void ExpectPlainReading(const qelta::String& text, double before, double after, uint8_t state) {
+    qelta::String t = text;
+    std::replace(t.begin(), t.end(), u',', u'.');
+    double v = 0;
+    int code = 0;
+    qelta::Val(qelta::Trim(t), v, code);
+    const bool read = code == 0 && std::isfinite(v);
+    const double want = read ? v : before;
+    if (state != (read ? 0 : qelta::csNotANumber) || std::memcmp(&want, &after, sizeof want) != 0) std::abort();
   }
 };
 

@@ -1,8 +1,8 @@
 // Qelta_math1: scanners of octal, binary, angle and date/time texts, and number validators.
 //
-// ScanDecimal, ScanHex and ScanFPNum are the foundation's (Qelta_qeltabase); the validators of
-// floating-point text walk the foundation's scanner states (FPScanClass, FPScanNext), so a text
-// that IsValidDouble accepts is one that ScanFPNum reads.
+// ScanDecimal, ScanHex and ScanFPNum are the foundation's (Qelta_qeltabase); IsValidDouble reads the
+// grammar of the foundation's scanner states (FPScanClass, FPScanNext) straight from the text, so a
+// text that it accepts is one that ScanFPNum reads; the tests hold it to a walk of those states.
 //
 // ScanDateTime consumes the format token by token and the text from its front: a quoted literal
 // ('' inside stands for '), a run of one of the letters H M d h m s t y, or a literal run up to
@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "DateUtils.h"
 #include "Encoding.h"
@@ -66,6 +67,57 @@ int ScanPowerOfTwoBase(const String& s, int& Pos, unsigned base) {
 }
 
 bool AllCharsIn(const String& s, bool (*ok)(Char)) { return !s.empty() && std::all_of(s.begin(), s.end(), ok); }
+
+// [SECTION] number validator
+// The floating-point scanner's grammar read straight from the text: the same answers as a walk of its state
+// table, without two calls a character. Blanks, an optional sign, digits with at most one separator among or
+// before them (a lone separator passes), then 'E', an optional sign and digits up to FPScanMaxExponent.
+// Whatever follows a complete number is not looked at.
+
+struct TNumberCursor {
+  std::u16string_view s;
+  std::size_t i;
+  int sepMode;
+  // The end reads as a character of no class.
+  Char Peek() const { return i < s.size() ? s[i] : Char(0); }
+  bool Digit() const { return IsDigitChar(Peek()); }
+  bool Separator() const { return IsSeparator(Peek(), sepMode); }
+  bool Sign() const { return Peek() == u'+' || Peek() == u'-'; }
+  bool SkipDigits() {
+    const std::size_t from = i;
+    while (Digit()) ++i;
+    return i > from;
+  }
+};
+
+bool IsExponentLetter(Char c) { return c == u'E' || c == u'e'; }
+
+// Blanks, sign and mantissa; true when they make a number, the cursor then on the character after it.
+bool ReadMantissa(TNumberCursor& c) {
+  while (c.Peek() == u' ') ++c.i;
+  if (c.Sign()) ++c.i;
+  const bool intDigits = c.SkipDigits();
+  if (!c.Separator()) return intDigits;
+  ++c.i;
+  c.SkipDigits();
+  return !c.Separator();
+}
+
+// After the 'E': a sign and digits may follow, then anything; a separator, blank or letter E where a
+// digit may stand, a second sign, or an exponent above the limit make the text invalid.
+bool ExponentAcceptable(TNumberCursor& c) {
+  if (c.Sign()) {
+    ++c.i;
+    if (c.Sign()) return false;
+  }
+  if (!c.Digit()) return !(c.Separator() || c.Peek() == u' ' || IsExponentLetter(c.Peek()));
+  int exponent = 0;
+  for (; c.Digit(); ++c.i) {
+    exponent = exponent * 10 + (c.Peek() - u'0');
+    if (exponent > FPScanMaxExponent) return false;
+  }
+  return true;
+}
 
 // [SECTION] angle scanner
 
@@ -260,20 +312,11 @@ TDateTime ScanDateTime(const String& Text, const String& Format, TLanguage Langu
 // [SECTION] validators
 
 bool IsValidDouble(const String& s, bool ExpAllowed, TDecPSep DecPSep) {
-  if (s.empty()) return false;
-  const int sepMode = SepModeOf(DecPSep);
-  int state = fpsStart;
-  int exponent = 0;
-  for (std::size_t i = 0; state >= 1 && state <= 8; ++i) {
-    const TFPScanClass cls = i < s.size() ? FPScanClass(s[i], sepMode) : fpcOther;
-    const int next = FPScanNext(state, cls, ExpAllowed);
-    if (next == 8 && cls == fpcDigit) {
-      exponent = (state == 8 ? exponent * 10 : 0) + (s[i] - u'0');
-      if (exponent > FPScanMaxExponent) return false;
-    }
-    state = next;
-  }
-  return state == fpsAccept;
+  TNumberCursor c{s, 0, SepModeOf(DecPSep)};
+  if (!ReadMantissa(c)) return false;
+  if (!ExpAllowed || !IsExponentLetter(c.Peek())) return true;
+  ++c.i;
+  return ExponentAcceptable(c);
 }
 
 bool IsValidFPNum(const String& s, TDecPSep DecPSep) {

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,7 @@
 #include "Edits.h"
 #include "NTabEdTesting.h"
 #include "Qelta_ntabed.h"
+#include "StrUtils.h"
 #include "SysUtils.h"
 
 using namespace qelta;
@@ -241,6 +246,71 @@ TEST_F(Typed, TextsReachTheTableByTheColumnsScale) {
     TypeInto(c.col, 2, c.text);
     EXPECT_EQ(ed->GetElem(c.col, 2), c.value);
     EXPECT_EQ(ed->GetCellState(c.col, 2), c.state);
+  }
+}
+
+namespace {
+
+/// What the reading of a typed number as it was first written makes of a text: ',' as '.', blanks
+/// around dropped, Val; its finite value, or none.
+std::optional<double> PlainTypedNumber(String t) {
+  std::replace(t.begin(), t.end(), u',', u'.');
+  double v = 0;
+  int code = 0;
+  Val(Trim(t), v, code);
+  if (code != 0 || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+/// An editor without a window whose commit the test calls itself.
+class TCommitEditor : public TNTabEd {
+ public:
+  using TNTabEd::SetEditText;
+  using TNTabEd::TNTabEd;
+};
+
+}  // namespace
+
+TEST(TypedNumbers, EveryTextIsReadAsThePlainReadingReadsIt) {
+  std::vector<String> texts = {
+      u"", u" ", u"\t7\r\n", u"+", u"-", u".", u",", u"e5", u"+5", u"+.5", u"-.5", u"+-1", u"-+1", u"++1", u"--1",
+      u"1.", u"1,", u",5", u"1.e5", u"1e", u"1e+", u"1E-05", u"1e400", u"-1e400", u"1e-400", u"-1e-400", u"-0", u"+0",
+      u"0e99999999999", u"4.9e-324", u"2.4e-324", u"2.2250738585072014e-308", u"1.7976931348623157e308",
+      u"1.7976931348623159e308", u"inf", u"-INF", u"nan", u"infinity", u"0x10", u"1..2", u"1.2.3", u"1,5,3", u"1 2",
+      u"1e5.5", u"1+2", u"\u0661", u"\u0131", u"1\u0130", u"\u00A05", u"5\u00A0", u"\u007F1", u"1\u007F", u"+ 5",
+      u"00012", u" \t 12.5e-3 \t ", String(70, u'1'), u"0." + String(80, u'0') + u"1",
+      String(40, u' ') + u"3" + String(40, u' '),
+      // Both sides of the exact reading's limits: 2^53, 19 digits, exponents +-22, 4 exponent digits.
+      u"9007199254740992", u"9007199254740993", u"-9007199254740993", u"9007199254740991.5", u"1234567890123456789",
+      u"12345678901234567890", u"1e22", u"1e23", u"-1e-22", u"1e-23", u"0.0000000000000000000001",
+      u"0.00000000000000000000001", u"1e0022", u"1e00022", u"123456789e-30", u"1,5e3", u"+0,5", u"0.1", u"0.3",
+      u"-9.999999999999999e22", u"8.98846567431158e307", u"2.2250738585072011e-308", u"5e-324", u"-0.000"};
+  // And texts drawn from the characters of numbers, blanks and their neighbours, and numbers of up to
+  // 20 digits with a point and an exponent anywhere about the exact reading's limits.
+  const String alphabet = u" \t+-.,eE0123456789x\u0131";
+  std::mt19937 random(20240501);
+  for (int i = 0; i < 20000; ++i) {
+    String t(random() % 13, u' ');
+    for (Char& c : t) c = alphabet[random() % alphabet.size()];
+    texts.push_back(t);
+  }
+  for (int i = 0; i < 20000; ++i) {
+    String t(1 + random() % 20, u'0');
+    for (Char& c : t) c = static_cast<Char>(u'0' + random() % 10);
+    t.insert(random() % (t.size() + 1), 1, random() % 2 ? u'.' : u',');
+    if (random() % 2) t += u"e" + IntToStr(static_cast<int>(random() % 61) - 30);
+    texts.push_back(random() % 2 ? u"-" + t : t);
+  }
+  TCommitEditor ed(nullptr);
+  ed.Redimension(1, 1);
+  for (const String& t : texts) {
+    ed.SetElem(1, 1, 7.25);
+    ed.SetCellState(1, 1, csMarkA);
+    ed.SetEditText(1 + ed.ColOffset(), 1 + ed.RowOffset(), t);
+    const std::optional<double> read = PlainTypedNumber(t);
+    EXPECT_EQ(ed.GetCellState(1, 1), read ? 0 : csNotANumber) << StringToUtf8(t);
+    EXPECT_EQ(std::bit_cast<uint64_t>(ed.GetElem(1, 1)), std::bit_cast<uint64_t>(read.value_or(7.25)))
+        << StringToUtf8(t);
   }
 }
 

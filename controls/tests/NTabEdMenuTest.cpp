@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -526,6 +529,57 @@ TEST_F(MenuEditor, PasteWritesTheCopyWithStatesAndSelectsACopySizedBlock) {
   EXPECT_EQ(ed->GetElem(3, 2), 2.0);
   EXPECT_EQ(ed->GetCellState(2, 3), csMarkA);
   EXPECT_EQ(ed->GetElem(3, 3), 4.0);
+}
+
+TEST(NTabEdPaste, TheBlockLandsAsTheCellByCellWriteLeavesIt) {
+  // Values of every kind and states of every kind: a column of plain numbers, one of mixed states,
+  // one of plain numbers holding a NaN; placed inside, across each edge and beyond the table, with
+  // the table's state event heard (cell by cell) and not.
+  const double values[] = {0.0, -0.0, std::nan(""), 4.9e-324, -1.7976931348623157e308, 2.5, 1e-310, -3};
+  const uint8_t states[] = {0, csNotANumber, csEmpty, csMarkA, csMarkB, csMarkA | csMarkB | csEmpty};
+  const TPoint places[] = {{1, 1}, {2, 3}, {4, 4}, {5, 2}, {2, 5}, {6, 6}, {7, 1}, {1, 7}};
+  constexpr int kSize = 6, kCopy = 3;
+  for (const TPoint& at : places)
+    for (const bool heard : {false, true}) {
+      SCOPED_TRACE(std::to_string(at.X) + "," + std::to_string(at.Y) + (heard ? " heard" : ""));
+      TScriptedUser user;
+      TNTabEd ed(nullptr);
+      ed.Redimension(kSize, kSize);
+      ed.Data->SetMScaleType(5, stNominal);  // written unrounded like every column
+      for (int c = 1; c <= kSize; ++c)
+        for (int r = 1; r <= kSize; ++r) {
+          ed.SetElem(c, r, values[(c * 3 + r) % 8]);
+          ed.SetCellState(c, r, c == 2 ? states[r % 6] : c == 4 ? csMarkB : 0);
+        }
+      ed.SetElem(3, 2, std::nan(""));
+      const auto cell = [&](int c, int r) {
+        return std::to_string(std::bit_cast<uint64_t>(ed.Data->NumericData->GetVal(c, r))) + "/" +
+               std::to_string(ed.GetCellState(c, r));
+      };
+      const auto state = [](const std::string& s) { return s.substr(s.find('/')); };
+      std::vector<std::string> want;
+      int changedStates = 0;
+      for (int c = 1; c <= kSize; ++c)
+        for (int r = 1; r <= kSize; ++r) {
+          const bool inBlock = c >= at.X && c < at.X + kCopy && r >= at.Y && r < at.Y + kCopy;
+          want.push_back(inBlock ? cell(c - at.X + 1, r - at.Y + 1) : cell(c, r));
+          changedStates += state(want.back()) != state(cell(c, r));
+        }
+      ed.SetSelection({1 + ed.ColOffset(), 1 + ed.RowOffset(), kCopy + ed.ColOffset(), kCopy + ed.RowOffset()});
+      ed.PopupMenuClickCopy(&ed);
+      int stateEvents = 0;
+      if (heard) ed.Data->OnChangeCellState = [&](TObject*) { ++stateEvents; };
+      TEventLog log;
+      log.Hook(ed);
+      ed.SetSelection({at.X + ed.ColOffset(), at.Y + ed.RowOffset(), at.X + ed.ColOffset(), at.Y + ed.RowOffset()});
+      ed.PopupMenuClickPaste(&ed);
+      std::vector<std::string> got;
+      for (int c = 1; c <= kSize; ++c)
+        for (int r = 1; r <= kSize; ++r) got.push_back(cell(c, r));
+      EXPECT_EQ(got, want);
+      EXPECT_EQ(log.Take(), "Change, States");
+      EXPECT_EQ(stateEvents, heard ? changedStates : 0);
+    }
 }
 
 namespace {

@@ -302,6 +302,54 @@ TEST(IsValidDouble, AcceptsTextsThatStartWithANumber) {
   for (const auto& c : cases) EXPECT_EQ(IsValidDouble(c.text, c.exp, c.sep), c.valid) << StringToUtf8(c.text);
 }
 
+// The validator as a walk of the scanner's state table, one character at a time: the reference for the
+// direct reading.
+bool ValidByStateWalk(const String& s, bool expAllowed, int sepMode) {
+  if (s.empty()) return false;
+  int state = fpsStart, exponent = 0;
+  for (std::size_t i = 0; state >= 1 && state <= 8; ++i) {
+    const TFPScanClass cls = i < s.size() ? FPScanClass(s[i], sepMode) : fpcOther;
+    const int next = FPScanNext(state, cls, expAllowed);
+    if (next == 8 && cls == fpcDigit) {
+      exponent = (state == 8 ? exponent * 10 : 0) + (s[i] - u'0');
+      if (exponent > FPScanMaxExponent) return false;
+    }
+    state = next;
+  }
+  return state == fpsAccept;
+}
+
+TEST(IsValidDouble, AgreesWithTheScannerStatesOnEveryShortTextAndOnRandomLongOnes) {
+  // Every text of up to five characters drawn from one character of each class (both separators, the
+  // letter e in both cases, a character that no class takes), then random texts with runs of digits around
+  // the exponent limit; in each separator mode, with and without the exponent.
+  const TDecPSep modes[] = {dsDot, dsComma, dsBoth};
+  const auto check = [&](const String& t) {
+    if (HasFailure()) return;  // one report, not one per text
+    for (int m = 0; m < 3; ++m)
+      for (bool exp : {false, true})
+        ASSERT_EQ(IsValidDouble(t, exp, modes[m]), ValidByStateWalk(t, exp, m + 1))
+            << StringToUtf8(t) << " exponent " << exp << " separators " << m + 1;
+  };
+  const String alphabet = u"5.,+-eE x\u0660";
+  const int base = static_cast<int>(alphabet.size());
+  int count = 1;
+  for (int length = 0; length <= 5; ++length, count *= base)
+    for (int code = 0; code < count; ++code) {
+      String t;
+      for (int k = code, j = 0; j < length; ++j, k /= base) t += alphabet[static_cast<std::size_t>(k % base)];
+      check(t);
+    }
+  for (const char16_t* t : {u"1E4200", u"1E4201", u"1E+004200", u"1e-4201", u"-.E42000", u"1E99999999999"}) check(t);
+  std::mt19937 gen(4200);
+  const String pieces[] = {u" ", u"-", u"+", u".", u",", u"E", u"e", u"0", u"4", u"42", u"4200", u"4201", u"9999", u"x"};
+  for (int n = 0; n < 100000; ++n) {
+    String t;
+    for (int k = 1 + static_cast<int>(gen() % 8); k > 0; --k) t += pieces[gen() % std::size(pieces)];
+    check(t);
+  }
+}
+
 TEST(IsValidFPNum, AcceptsNumbersBeingTyped) {
   const struct {
     const char16_t* text;

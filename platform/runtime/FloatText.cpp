@@ -16,6 +16,8 @@
 // text (much faster than to_chars with a precision) wherever that text rules a tie out (ShortestDigits
 // says why); the fixed form asks to_chars for them. Only ties, long doubles and texts beyond the buffer
 // take the exact path through the decimal digits; the tests compare the two.
+// The other routines round a double by the same integer arithmetic (ties included) wherever it holds the
+// digits, and lay the text out from them; the exact expansion serves the rest.
 //
 // Str's exponent form: sign character (blank or '-'), one digit, '.', n - 1 digits, 'E', sign, four
 // exponent digits: n + 8 characters, so n = width - 8 fills the field, clamped to 2..18 digits (18 is
@@ -185,23 +187,6 @@ int IntDigitsBound(T ax) {
   int e2 = 0;
   std::frexp(ax, &e2);
   return static_cast<int>(std::ceil(e2 * 0.30103)) + 2;  // one spare for the rounded log10(2)
-}
-
-// Rounded at min(sig, integer digits + frac) digits; either limit may be kNoLimit.
-template <typename T>
-TDecimal RoundAt(T ax, int sig, int frac) {
-  if (sig == kNoLimit || (frac != kNoLimit && IntDigitsBound(ax) + frac <= sig)) return FixRound(ax, frac);
-  TDecimal d = SigRound(ax, sig);
-  if (frac == kNoLimit || d.Exp + frac >= sig) return d;
-  return FixRound(ax, frac);
-}
-
-// RoundAt of |x| for a finite x, through double when it holds x exactly.
-TDecimal Round(Extended x, int sig, int frac) {
-  const Extended ax = std::fabs(x);
-  const auto d = static_cast<double>(ax);
-  if (static_cast<Extended>(d) == ax) return RoundAt(d, sig, frac);
-  return RoundAt(ax, sig, frac);
 }
 
 // [SECTION] Str's direct path
@@ -448,9 +433,54 @@ String Widened(const char* text, std::size_t len, int width) {
   return out;
 }
 
-// [SECTION] text pieces
+// [SECTION] rounding
 
-void AppendAscii(String& out, std::string_view s) { out.append(s.begin(), s.end()); }
+// The digits of q x 10^-decimals.
+TDecimal ScaledDecimal(uint64_t q, int decimals) {
+  char text[24];
+  const auto r = std::to_chars(text, text + sizeof text, q);
+  TDecimal d{std::string(text, r.ptr), static_cast<int>(r.ptr - text) - decimals};
+  Normalize(d);
+  return d;
+}
+
+// A double rounded at k >= 0 decimals: exactly in integers where they hold the scaled value.
+TDecimal FixRound(double ax, int k) {
+  uint64_t q = 0;
+  if (platform_detail::DirectPaths() && ScaledInteger(ax, k, q)) return ScaledDecimal(q, k);
+  return FixRound<double>(ax, k);
+}
+
+// A double rounded at n >= 1 significant digits: the exponent form's digits where they rule a tie out.
+TDecimal SigRound(double ax, int n) {
+  char text[64];
+  char* end = nullptr;
+  int exponent = 0;
+  if (!platform_detail::DirectPaths() || !ExponentDigits(ax, n, text, end, exponent)) return SigRound<double>(ax, n);
+  TDecimal d{std::string(1, text[0]), exponent + 1};
+  if (end > text + 2) d.Digits.append(text + 2, end);  // after "d."; n = 1 may leave no point
+  Normalize(d);
+  return d;
+}
+
+// Rounded at min(sig, integer digits + frac) digits; either limit may be kNoLimit.
+template <typename T>
+TDecimal RoundAt(T ax, int sig, int frac) {
+  if (sig == kNoLimit || (frac != kNoLimit && IntDigitsBound(ax) + frac <= sig)) return FixRound(ax, frac);
+  TDecimal d = SigRound(ax, sig);
+  if (frac == kNoLimit || d.Exp + frac >= sig) return d;
+  return FixRound(ax, frac);
+}
+
+// RoundAt of |x| for a finite x, through double when it holds x exactly.
+TDecimal Round(Extended x, int sig, int frac) {
+  const Extended ax = std::fabs(x);
+  const auto d = static_cast<double>(ax);
+  if (static_cast<Extended>(d) == ax) return RoundAt(d, sig, frac);
+  return RoundAt(ax, sig, frac);
+}
+
+// [SECTION] text pieces
 
 // Digit i of d counting from the first integer digit of the fixed form (may be a padding zero).
 char DigitAt(const TDecimal& d, int i) {
@@ -472,24 +502,22 @@ std::string FracDigits(const TDecimal& d, int count) {
   return s;
 }
 
-// Integer digits with a separator between groups of three (none when sep is 0).
-void AppendGrouped(String& out, const std::string& digits, Char sep) {
-  for (size_t i = 0; i < digits.size(); ++i) {
-    out += static_cast<Char>(digits[i]);
-    const size_t left = digits.size() - 1 - i;
-    if (sep != 0 && left > 0 && left % 3 == 0) out += sep;
-  }
-}
-
-// "-1,234.50": fixed form of a rounded magnitude.
+// "-1,234.50": fixed form of a rounded magnitude, written into a text of its final length.
 String FixedText(const TDecimal& d, bool negative, int decimals, Char point, Char thousands) {
-  String out;
-  if (negative && !d.Zero()) out += u'-';
-  AppendGrouped(out, IntDigits(d), thousands);
-  if (decimals > 0) {
-    out += point;
-    AppendAscii(out, FracDigits(d, decimals));
+  const int intCount = std::max(d.Exp, 1);  // "0" below one
+  const int groups = thousands != 0 ? (intCount - 1) / 3 : 0;
+  const bool minus = negative && !d.Zero();
+  String out(static_cast<size_t>(minus + intCount + groups + (decimals > 0 ? decimals + 1 : 0)), u'0');
+  Char* p = out.data();
+  if (minus) *p++ = u'-';
+  for (int i = 0; i < intCount; ++i) {
+    *p++ = static_cast<Char>(d.Exp > 0 ? DigitAt(d, i) : '0');
+    const int left = intCount - 1 - i;
+    if (groups != 0 && left > 0 && left % 3 == 0) *p++ = thousands;
   }
+  if (decimals <= 0) return out;
+  *p++ = point;
+  for (int i = 0; i < decimals; ++i) *p++ = static_cast<Char>(DigitAt(d, d.Exp + i));
   return out;
 }
 
@@ -537,6 +565,7 @@ String GeneralText(const TDecimal& d, bool negative, int precision, int expDigit
   const Char point = FormatSettings.DecimalSeparator;
   if (d.Exp > precision || d.Exp < -4) {
     String out = negative ? u"-" : u"";
+    out.reserve(d.Digits.size() + 9);  // sign, point, exponent: one allocation
     AppendMantissa(out, d, static_cast<int>(d.Digits.size()), point);
     AppendExponent(out, SciExponent(d), false, expDigits);
     return out;
@@ -547,6 +576,7 @@ String GeneralText(const TDecimal& d, bool negative, int precision, int expDigit
 
 String ExponentText(const TDecimal& d, bool negative, int precision, int expDigits) {
   String out = negative && !d.Zero() ? u"-" : u"";
+  out.reserve(static_cast<size_t>(precision) + 9);
   AppendMantissa(out, d, precision, FormatSettings.DecimalSeparator);
   AppendExponent(out, SciExponent(d), true, expDigits);
   return out;

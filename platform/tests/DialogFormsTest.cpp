@@ -1,8 +1,9 @@
 // The save and colour dialogs' own forms and the message box's, as a person answers them: headless
 // through the scripted user (UseDialogForms), in a desktop window (WindowedDialogs*, also on Xvfb) with
-// the input a display delivers, on a bare X display with real key presses (BareDesktopMessageBox*), and
-// their looks (golden pictures). Also the pieces the forms stand on: the filter text, the folder
-// listing, the name typed, the RGB and HSL arithmetic, the buttons of a box.
+// the input a display delivers, on a bare X display with real key presses (BareDesktopMessageBox*, and
+// BareDesktopKeys: the keyboard back at the form after each of them), and their looks (golden
+// pictures). Also the pieces the forms stand on: the filter text, the folder listing, the name typed,
+// the RGB and HSL arithmetic, the buttons of a box.
 
 #include <gtest/gtest.h>
 
@@ -996,6 +997,158 @@ TEST_F(BareDesktopAnswers, EveryWayOfAnsweringASaveQuestionAnswersItAndTheProgra
   std::size_t gone = 0;
   for (std::size_t at = said.find(" is gone "); at != std::string::npos; at = said.find(" is gone ", at + 1)) ++gone;
   EXPECT_EQ(gone, 2u) << said;  // one line for each window destroyed
+}
+
+using qelta::testing::RunUntil;
+using qelta::testing::XDisplayOf;
+using qelta::testing::XWindowOf;
+
+/// A box of the desktop's own, as another process shows one on a bare display: its window takes the keys
+/// and goes when answered, leaving them to nobody.
+int DesktopBoxInAnotherProcess(const SDL_MessageBoxData* data, int* buttonId) {
+  Display* own = XOpenDisplay(nullptr);
+  if (own == nullptr) return SDL_SetError("no display");
+  const Window box = XCreateSimpleWindow(own, DefaultRootWindow(own), 300, 200, 200, 80, 0, 0, 0xdddddd);
+  XMapRaised(own, box);
+  XSync(own, False);
+  XSetInputFocus(own, box, RevertToNone, CurrentTime);
+  XDestroyWindow(own, box);
+  XCloseDisplay(own);
+  *buttonId = data->buttons[0].buttonid;
+  return 0;
+}
+
+/// The keyboard of a bare desktop, where no window manager hands the keys to anyone: the main form has
+/// an edit to type into, and another program has a window away from the forms.
+class BareDesktopKeys : public BareDesktopMessageBox {
+ protected:
+  void SetUp() override {
+    BareDesktopMessageBox::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    edit = new TEdit(main.get());
+    edit->SetParent(main.get());
+    edit->SetBounds(20, 20, 200, 24);
+    main->SetActiveControl(edit);
+    other = XCreateSimpleWindow(display, DefaultRootWindow(display), 900, 700, 200, 100, 0, 0, 0x336699);
+    XMapRaised(display, other);
+    XSync(display, False);
+    ASSERT_TRUE(Holds(XWindowOf(main.get()))) << "the shown form never had the keys";
+  }
+  Window Focus() const {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus;
+  }
+  /// Runs the loop until the window holds the keys of the display.
+  bool Holds(Window window) const { return RunUntil([&] { return Focus() == window; }); }
+  /// Gives the keys to another program's window, or to nobody (None), as another client can.
+  void GiveTheKeysTo(Window window) const {
+    XSetInputFocus(display, window, RevertToNone, CurrentTime);
+    XSync(display, False);
+  }
+  /// Once the main form has the keys back, a letter typed goes into its edit.
+  void ExpectTheEditGetsTheKeys(const char* what) {
+    edit->SetText(u"");
+    ASSERT_TRUE(Holds(XWindowOf(main.get()))) << what << ": the form never got the keys back";
+    Key(XK_q);
+    EXPECT_TRUE(RunUntil([&] { return edit->Text() == u"q"; })) << what << ": the letter typed was lost";
+  }
+  /// Shows a modal form whose button closes it; `act` runs once it holds the keys.
+  void RunModalForm(const std::function<void(TForm*, TSpeedButton*)>& act) {
+    TForm dialog(nullptr);
+    dialog.SetBounds(300, 200, 200, 100);
+    auto* ok = new TSpeedButton(&dialog);
+    ok->SetParent(&dialog);
+    ok->SetBounds(60, 30, 80, 30);
+    ok->OnClick = [&dialog](TObject*) { dialog.SetModalResult(mrOk); };
+    session->WhenModalShows([&](TForm* f) {
+      ASSERT_TRUE(Holds(XWindowOf(f))) << "the modal form never had the keys";
+      act(f, ok);
+      EXPECT_TRUE(RunUntil([&] { return f->ModalResult() != mrNone; }));
+    });
+    dialog.ShowModal();
+  }
+  /// Runs the save dialog over the main form; `act` runs once it holds the keys.
+  bool RunSaveDialog(const String& proposed, const std::function<void(TForm*)>& act) {
+    TSaveDialog dialog(nullptr);
+    dialog.SetFileName(proposed);
+    dialog.SetOptions({ofOverwritePrompt});
+    session->WhenModalShows([&](TForm* f) {
+      ASSERT_TRUE(Holds(XWindowOf(f))) << "the save dialog never had the keys";
+      act(f);
+      EXPECT_TRUE(RunUntil([&] { return f->ModalResult() != mrNone; }));
+    });
+    return dialog.Execute();
+  }
+  TEdit* edit = nullptr;
+  Window other = 0;
+};
+
+// Regression: once a dialog had closed, nobody held the keys (the display gives them to no one when the
+// window that held them goes): everything typed into the form was lost.
+TEST_F(BareDesktopKeys, WhenADialogClosesTheFormUnderItGetsTheKeysBack) {
+  test::TempDir dir;
+  dir.Put("old.csv", "1");
+  const String fresh = dir / "new.csv", existing = dir / "old.csv";
+  const struct {
+    const char* what;
+    std::function<void()> run;
+  } cases[] = {
+      {"a box answered by Return", [&] { Ask(u"Delete?", {mbYes, mbNo}, [&](TForm*) { Key(XK_Return); }, "Return"); }},
+      {"a box answered by Esc", [&] { Ask(u"Delete?", {mbYes, mbNo}, [&](TForm*) { Key(XK_Escape); }, "Esc"); }},
+      {"a box answered by a click",
+       [&] { Ask(u"Delete?", {mbYes, mbNo}, [&](TForm* f) { Click(Find<TSpeedButton>(f, u"NoButton")); }, "click"); }},
+      {"the save dialog answered by Return", [&] { EXPECT_TRUE(RunSaveDialog(fresh, [&](TForm*) { Key(XK_Return); })); }},
+      {"the save dialog answered by Esc", [&] { EXPECT_FALSE(RunSaveDialog(fresh, [&](TForm*) { Key(XK_Escape); })); }},
+      {"the save dialog's question answered No, then the dialog by Esc",
+       [&] {
+         bool asked = false;
+         EXPECT_FALSE(RunSaveDialog(existing, [&](TForm* f) {
+           session->WhenModalShows([&](TForm* box) {
+             ASSERT_TRUE(Holds(XWindowOf(box))) << "the question never had the keys";
+             Key(XK_Return);  // No, the default
+             asked = RunUntil([&] { return box->ModalResult() != mrNone; });
+           });
+           Key(XK_Return);
+           ASSERT_TRUE(RunUntil([&] { return asked; })) << "the question was not answered";
+           ASSERT_TRUE(Holds(XWindowOf(f))) << "the dialog never got the keys back";
+           Key(XK_Escape);
+         }));
+       }},
+      {"a modal form closed by a click on its button", [&] { RunModalForm([&](TForm*, TSpeedButton* ok) { Click(ok); }); }},
+      {"a box of the desktop's own",
+       [&] {
+         SetShowMessageBoxCall(DesktopBoxInAnotherProcess);
+         EXPECT_EQ(MessageDlg(u"Delete?", mtConfirmation, {mbYes, mbNo}, 0), mrYes);
+         SetShowMessageBoxCall(nullptr);
+       }},
+  };
+  for (const auto& c : cases) {
+    c.run();
+    ExpectTheEditGetsTheKeys(c.what);
+  }
+}
+
+// Regression: a click into the program's window did not bring the keys back; the display moves them on a
+// click only where a window manager does.
+TEST_F(BareDesktopKeys, AClickIntoTheProgramsWindowGivesItTheKeys) {
+  for (const Window holder : {Window(None), other}) {
+    GiveTheKeysTo(holder);
+    Click(edit);
+    ExpectTheEditGetsTheKeys(holder == None ? "from nobody" : "from another program");
+  }
+}
+
+// Another program that took the keys keeps them when a window of the program closes under it.
+TEST_F(BareDesktopKeys, AnotherProgramThatTookTheKeysKeepsThem) {
+  RunModalForm([&](TForm* f, TSpeedButton*) {
+    GiveTheKeysTo(other);
+    f->SetModalResult(mrOk);
+  });
+  Application->ProcessMessages();
+  XSync(XDisplayOf(main.get()), False);  // every request of the program has reached the display
+  EXPECT_EQ(Focus(), other);
 }
 
 #endif

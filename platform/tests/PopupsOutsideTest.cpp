@@ -28,6 +28,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
+
+#include "XClientTesting.h"
 #endif
 
 using namespace qelta;
@@ -198,6 +200,14 @@ class TOtherXClient final : public TOutside {
     const auto& queue = Application->State().Queue;
     return std::any_of(queue.begin(), queue.end(), [msg](const auto& m) { return m.Input && m.Msg.Msg == msg; });
   }
+  /// True while this program's window holds the keys, once every request of the program reached the display.
+  bool HoldsTheKeys(const TForm* program) const {
+    XSync(qelta::testing::XDisplayOf(program), False);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(FDisplay, &focus, &revert);
+    return focus == FWindow;
+  }
   /// Makes sure the program holds the keyboard in the open popup's window (else the active form's)
   /// before another program takes it: a focus it never had cannot be lost. Its own requests, the focus
   /// that showing a window asks for without a window manager among them, reach the display first, or
@@ -260,6 +270,9 @@ class DesktopPopupsOutside : public WindowBackendPopups, public ::testing::WithP
 
 TEST_P(DesktopPopupsOutside, ClosesThePopupCancelledAndNoControlGetsThePress) {
   ExpectClosedByOutside(*user, *other, *f, GetParam().kind, GetParam().action);
+  if (GetParam().action == oaOtherProgramTakesFocus) {
+    EXPECT_TRUE(other->HoldsTheKeys(&f->form)) << "the keys were taken back";
+  }
 }
 
 // Named for the Xvfb run's filter (WindowBackend*).

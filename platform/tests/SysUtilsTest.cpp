@@ -567,3 +567,64 @@ TEST(Str, DirectExponentEqualsTheExactPathOnWideIntegers) {
   EXPECT_EQ(Str(6172839450617500.0, 21), u" 6.172839450618E+0015");
   EXPECT_EQ(Str(-4.55e21, 10), u"-4.6E+0021");
 }
+
+namespace {
+
+// Doubles where rounding is hardest: ties at decimal places and at significant digits, neighbours of powers of
+// ten and of short decimals, the ends of the range, and random bit patterns; both signs.
+std::vector<double> HardDoubles(std::mt19937_64& gen, int count) {
+  std::vector<double> v = {0.0, 5e-324, 1e-323, 2.2250738585072009e-308, 2.2250738585072014e-308,
+                           1.7976931348623157e308, 0.125, 0.5, 2.5, 1.005, 999.995, 9.5, 99.5, 0.05};
+  for (int k = -323; k <= 308; ++k) {
+    const double p = std::pow(10.0, k);
+    v.insert(v.end(), {p, std::nextafter(p, 0.0), std::nextafter(p, 1e308)});
+  }
+  while (static_cast<int>(v.size()) < count) {
+    double x = 0;
+    switch (gen() % 4) {
+      case 0: x = std::ldexp(static_cast<double>(gen() >> (11 + gen() % 50) | 1), -static_cast<int>(gen() % 64)); break;
+      case 1: {  // a short decimal text and its neighbours: near a half at some digit
+        const std::string text = std::to_string(gen() % 100000) + "5e" + std::to_string(static_cast<int>(gen() % 60) - 30);
+        std::from_chars(text.data(), text.data() + text.size(), x);
+        x = gen() % 3 == 0 ? x : std::nextafter(x, gen() % 2 ? 0.0 : 1e308);
+        break;
+      }
+      case 2: x = std::ldexp(static_cast<double>(gen() >> 11), static_cast<int>(gen() % 300) - 150); break;
+      default: {
+        const uint64_t bits = gen();
+        std::memcpy(&x, &bits, 8);
+        if (!std::isfinite(x)) x = 0;
+      }
+    }
+    v.push_back(x);
+  }
+  for (double& x : v)
+    if (gen() % 2) x = -x;
+  return v;
+}
+
+}  // namespace
+
+TEST(FloatToStrF, DirectDigitsEqualTheExactPathOnHardValues) {
+  // The double's digits come from exact integer arithmetic where it holds them; every form, precision and
+  // digit count, FloatToStr and picture formats must give the texts of the exact decimal expansion.
+  std::mt19937_64 gen(707);
+  const TFloatFormat forms[] = {ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency};
+  const char16_t* pictures[] = {u"0.00", u"#,##0.###", u"0.000E+00", u"#.##############E-0", u"0"};
+  std::vector<double> values = HardDoubles(gen, 150000);
+  values.insert(values.end(), {-0.0, kNaN, kInf, -kInf});
+  for (const double x : values) {
+    const TFloatFormat form = forms[gen() % 5];
+    const int precision = 1 + static_cast<int>(gen() % 18), digits = static_cast<int>(gen() % 19);
+    const char16_t* picture = pictures[gen() % 5];
+    const String direct[] = {FloatToStr(x), FloatToStrF(x, form, precision, digits), FloatToStrF(x, ffFixed, 15, 2),
+                             FormatFloat(picture, x)};
+    const bool saved = platform_detail::SetDirectPaths(false);
+    const String exact[] = {FloatToStr(x), FloatToStrF(x, form, precision, digits), FloatToStrF(x, ffFixed, 15, 2),
+                            FormatFloat(picture, x)};
+    platform_detail::SetDirectPaths(saved);
+    for (int i = 0; i < 4; ++i)
+      ASSERT_EQ(Utf8(direct[i]), Utf8(exact[i])) << x << " form " << int(form) << " precision " << precision
+                                                 << " digits " << digits << " text " << i;
+  }
+}

@@ -370,6 +370,7 @@ void TCustomGrid::ScrollInView(TGridCoord cell) {
 }
 
 void TCustomGrid::InvalidateCell(int ACol, int ARow) {
+  if (!HandleAllocated()) return;  // nothing shown to repaint: spare the cell's geometry
   const TRect r = CellRect(ACol, ARow);
   if (r.Right > r.Left) Invalidate();
 }

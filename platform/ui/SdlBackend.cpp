@@ -23,8 +23,12 @@
 // grab at every pointer crossing into one of its windows. A window of the program losing the focus
 // without another one gaining it in the same batch of events (Alt+Tab, another program raising itself)
 // posts the loss of the focus, which closes the popups too; on other desktops (Wayland) that is all.
-// Without a window manager SDL gives each new window the focus; a popup that closes with it hands it
-// back to the popup below it or the active form, else the keys would go nowhere.
+// The keyboard: without a window manager SDL gives each new window the focus, and the X server gives it
+// to nobody when the window that held it closes, nor moves it on a click. So when a window of the
+// program closes (a popup, a modal form, a box) or a box of the desktop's own goes, and nobody holds the
+// keys, they go to the window that should have them: the popup below, else the innermost modal form, else
+// the active form. A press into a window of the program when the keys are elsewhere brings them (where no
+// window manager does). Another program that holds them keeps them.
 // Presenting copies a form's surface into the window surface (rows as they are when the formats
 // agree, one conversion otherwise) and shows it.
 
@@ -68,6 +72,7 @@ class TSdlBackend final : public TWindowBackend {
   void FormMoved(TForm* form) override;
   void FormCaptionChanged(TForm* form) override;
   void FormDestroyed(TForm* form) override { CloseWindow(form); }
+  void DesktopDialogClosed() override { GiveBackTheKeys(false); }
 
  private:
   void CloseWindow(TForm* form);
@@ -75,9 +80,12 @@ class TSdlBackend final : public TWindowBackend {
   void WatchPressesForPopups();
   static int CountPressAnywhere(void* self, SDL_Event* e);
   bool PointerOverPopup() const;
-  void ReturnFocusFromPopup();
+  SDL_Window* KeysWindow(const TForm* clicked) const;
+  void GiveBackTheKeys(bool closedHeldThem);
+  void TakeTheKeysOnPress(const TForm* pressed);
   TForm* FormOfWindow(Uint32 windowId) const;
   SDL_Window* WindowOf(const TForm* form) const;
+  std::vector<SDL_Window*> Windows() const;
   void Translate(const SDL_Event& e);
   void WindowEvent(const SDL_WindowEvent& e);
   void MouseButton(const SDL_MouseButtonEvent& e);
@@ -181,7 +189,7 @@ void TSdlBackend::CloseWindow(TForm* form) {
   const bool focused = SDL_GetKeyboardFocus() == window;
   SDL_DestroyWindow(window);
   WatchPressesForPopups();
-  if (focused && TPopupWindow::IsPopup(form)) ReturnFocusFromPopup();
+  GiveBackTheKeys(focused);
 }
 
 // Another client destroyed the form's window (a tool that closes windows does): SDL forgets it before it
@@ -214,10 +222,37 @@ bool TSdlBackend::PointerOverPopup() const {
   });
 }
 
-void TSdlBackend::ReturnFocusFromPopup() {
-  const auto& popups = TPopupWindow::OpenPopups();  // the closing one has left the list
-  SDL_Window* next = popups.empty() ? WindowOf(Application->ActiveForm()) : WindowOf(popups.back());
-  if (next != nullptr) SDL_SetWindowInputFocus(next);
+// [SECTION] the keyboard
+
+// The newest popup's window, else the innermost modal form's, else the one pressed, else the active form's;
+// when the active form's has just closed (it is still the active one), the topmost form's, which becomes
+// active. A closing popup or modal form has left its list already.
+SDL_Window* TSdlBackend::KeysWindow(const TForm* clicked) const {
+  const auto& popups = TPopupWindow::OpenPopups();
+  const auto& modal = AppState().ModalStack;
+  const TForm* candidates[] = {popups.empty() ? nullptr : popups.back(), modal.empty() ? nullptr : modal.back(),
+                               clicked, Application->ActiveForm()};
+  for (const TForm* form : candidates)
+    if (SDL_Window* window = WindowOf(form)) return window;
+  const auto& forms = AppState().Forms;
+  for (auto it = forms.rbegin(); it != forms.rend(); ++it)
+    if (SDL_Window* window = WindowOf(*it); window != nullptr && !TPopupWindow::IsPopup(*it)) return window;
+  return nullptr;
+}
+
+// After a window that may have held the keys went. Off X11 only SDL knows: the window closed held them.
+void TSdlBackend::GiveBackTheKeys(bool closedHeldThem) {
+  if (FWindows.empty() || DisplayUnusable()) return;
+  const TKeysHolder holder = KeysHolder(Windows());
+  if (holder != khNobody && !(holder == khUnknown && closedHeldThem)) return;
+  if (SDL_Window* next = KeysWindow(nullptr)) SDL_SetWindowInputFocus(next);
+}
+
+// A window manager moves the keys on a press itself, and off X11 the desktop does.
+void TSdlBackend::TakeTheKeysOnPress(const TForm* pressed) {
+  const TKeysHolder holder = KeysHolder(Windows());
+  if (holder == khOurs || holder == khUnknown || WindowManagerRunning(FWindows.begin()->second)) return;
+  if (SDL_Window* next = KeysWindow(pressed)) SDL_SetWindowInputFocus(next);
 }
 
 void TSdlBackend::FormMoved(TForm* form) {
@@ -245,6 +280,12 @@ TForm* TSdlBackend::FormOfWindow(Uint32 windowId) const {
 SDL_Window* TSdlBackend::WindowOf(const TForm* form) const {
   auto it = FWindows.find(const_cast<TForm*>(form));
   return it != FWindows.end() ? it->second : nullptr;
+}
+
+std::vector<SDL_Window*> TSdlBackend::Windows() const {
+  std::vector<SDL_Window*> windows;
+  for (const auto& w : FWindows) windows.push_back(w.second);
+  return windows;
 }
 
 // [SECTION] events
@@ -343,6 +384,7 @@ void TSdlBackend::MouseButton(const SDL_MouseButtonEvent& e) {
   if (e.button == SDL_BUTTON_RIGHT) button = mbRight;
   if (e.button == SDL_BUTTON_MIDDLE) button = mbMiddle;
   if (form == nullptr || button < 0) return;
+  if (e.state == SDL_PRESSED) TakeTheKeysOnPress(form);
   const TPoint at = ScreenPoint(form, e.x, e.y);
   PostPointerMove(at);
   const Cardinal first = e.state == SDL_PRESSED ? WM_LBUTTONDOWN : WM_LBUTTONUP;

@@ -45,6 +45,16 @@ bool WaitForTheDisplay(SDL_Window* window, int timeoutMs);
 /// False on an X display without a window manager (none announces itself as the standard asks), where
 /// windows have no title bars; true elsewhere. Three round trips.
 bool WindowManagerRunning(SDL_Window* window);
+/// Who holds the keyboard of an X display.
+enum TKeysHolder : uint8_t {
+  khUnknown,  // not an X display (or Xlib not linked)
+  khNobody,   // no window, the root or PointerRoot: the keys go nowhere, or to whatever is under the pointer
+  khOurs,     // one of the program's windows
+  khAnother   // another program's window
+};
+/// Who holds the keyboard of the X display that `ours` (the program's windows, at least one) are on. One
+/// round trip.
+TKeysHolder KeysHolder(const std::vector<SDL_Window*>& ours);
 /// The system cursor standing in for a standard cursor (crArrow...); SDL_SYSTEM_CURSOR_ARROW for
 /// slots without a standard shape.
 SDL_SystemCursor SystemCursorOf(TCursor cursor);

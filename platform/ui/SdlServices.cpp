@@ -178,6 +178,7 @@ class TSdlDialogs final : public THeadlessDialogs {
     box.buttons = buttons.data();
     int chosen = 0;
     if (gShowMessageBox(&box, &chosen) != 0) return 0;
+    WindowBackend().DesktopDialogClosed();  // its window may have held the keys
     return chosen > 0 ? chosen : CancelAnswerOf(offered);  // closed without a button
   }
 };

@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -117,6 +118,29 @@ bool WaitForTheDisplay(SDL_Window* window, int timeoutMs) {
   (void)window;
   (void)timeoutMs;
   return false;
+#endif
+}
+
+TKeysHolder KeysHolder(const std::vector<SDL_Window*>& ours) {
+#ifdef QELTA_SDL_XLIB
+  std::vector<Window> windows;
+  Display* display = nullptr;
+  for (SDL_Window* window : ours) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return khUnknown;
+    display = info.info.x11.display;
+    windows.push_back(info.info.x11.window);
+  }
+  if (display == nullptr) return khUnknown;
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  if (focus == None || focus == PointerRoot || focus == DefaultRootWindow(display)) return khNobody;
+  return std::find(windows.begin(), windows.end(), focus) != windows.end() ? khOurs : khAnother;
+#else
+  (void)ours;
+  return khUnknown;
 #endif
 }
 

@@ -1,7 +1,8 @@
 // Popups close when the user clicks outside the program or another program takes the focus, and the
-// click reaches no control; the focus taken also ends the mouse capture. The same runs twice: headless, where the scripted user clicks outside and
-// switches programs, and on an X display (Xvfb), where another X client lies over a control of ours,
-// clicks its own window through XTest and takes the focus.
+// click reaches no control; the focus taken also ends the mouse capture. The same runs twice:
+// headless, where the scripted user clicks outside and switches programs, and on an X display (Xvfb),
+// where another X client lies over a control of ours, clicks its own window through XTest and takes
+// the focus.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -106,10 +106,11 @@ class TBoxPlot : public TCustomRChart {
   void SetRange(Extended xLo, Extended yLo, Extended xHi, Extended yHi);
   /// The chart's SetBounds, then the labels placed again for the new size.
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
-  /// Writes the table as an ASC file (its ASC export with 2 significant decimals in the exponent
-  /// form) and appends the "Box Parameters" block: the column names and, in rows "Mean: ",
-  /// " Min: ", " P10: ", "  Q1: ", "  Q2: ", "  Q3: ", " P90: ", " Max: ", each value as
-  /// strff(v, 12, -2) and a blank (the statistics of the last CommitChangedData). Raises
+  /// Writes the table as an ASC file (its ASC export at Precision -2: each value in the fewest digits
+  /// that read back exactly, so ImportASC restores the table) and appends the "Box Parameters"
+  /// block: the column names and, in rows "Mean: ", " Min: ", " P10: ", "  Q1: ", "  Q2: ",
+  /// "  Q3: ", " P90: ", " Max: ", each value as strff(v, 12, -2) and a blank (the statistics of
+  /// the last CommitChangedData). Raises
   /// EInOutError (code 101, the message naming the file and the system's reason) when the file
   /// cannot be written; the file that was there then stays as it was.
   void SaveDataASC(const String& FName);

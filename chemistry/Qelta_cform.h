@@ -77,13 +77,24 @@ class TMolForm : public TGraphicControl {
   /// The entries as a record.
   TFormulaRec FormulaRec() const;
 
-  // -- formula-for-a-mass search
-  /// Stores target mass, tolerance and bounds; counts start at the upper bounds. Always true.
+  // -- formula-for-a-mass search (the bounds, the tests and an example: docs/chemistry.md)
+  /// Stores the target mass and the tolerance (both in u) and the bounds; counts start at the upper bounds.
+  /// Always true. HighF names the positions (FLeng) and gives each its element (AtNum), mass number (AtWgt,
+  /// what the nominal search weighs: 12 for C, 1 for H, 16 for O; 0 weighs nothing) and highest count (AtCnt).
+  /// Of LowF only AtCnt[i] is read, the least count of HighF's position i: build it with the same elements in
+  /// the same order. A least count above the highest holds that position at its highest count.
   bool InitFindFormula(double mass, double tol, const TFormulaRec& LowF, const TFormulaRec& HighF);
-  /// The next combination whose nominal mass is the target rounded; it becomes the formula. False when the
-  /// walk ran out (the next call starts again at the upper bounds). Shows.
+  /// The next combination whose nominal mass (sum of AtWgt x count) equals the target rounded to an integer;
+  /// it becomes the formula, positions of count 0 kept as entries. Shows. The counts count down from the upper
+  /// bounds, the last position fastest; the time is the product of the count ranges. False when the walk ran
+  /// out (the next call starts again at the upper bounds); when its last combination (every count at its
+  /// least) is a hit, no call answers false. CheckPlausibility also asks H + X <= 2 C + N + 2, X the count of
+  /// F, Cl, Br and I (an element at several positions counts with its last one): rings plus double bonds not
+  /// negative. Other elements do not count and the parity is not checked, so odd-electron formulas such as
+  /// C10 H12 N O3 (5.5) pass.
   bool FindFormulaNominalMass(bool CheckPlausibility);
-  /// As above for |exact mass - target| < tolerance.
+  /// As above for |exact mass - target| < tolerance, an absolute tolerance in u (not ppm); each element weighs
+  /// the exact mass of its most abundant isotope (ExactAtWeight), whatever AtWgt says.
   bool FindFormulaExactMass(bool CheckPlausibility);
 
   // -- entries (positions 1..NumAtoms)

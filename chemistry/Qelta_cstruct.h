@@ -13,8 +13,9 @@
 // no cycle (bridges) and paths that can no longer close within the best ring size (breadth-first distance back
 // to the start), which leaves its rings and their order as they are without these cuts.
 // Limits: 63 atoms, 10 connections per atom, 64 atoms per ring, 100 rings per list (further rings are not
-// added). The MDL readers keep what V2000 atom and bond lines say; "M  CHG", "M  ISO" and other property
-// lines are not read, so charges and mass differences come from the atom-block columns.
+// added). The MDL readers read V2000 atom and bond lines and, of the property lines, "M  CHG" and "M  ISO":
+// a record that has them takes its charges (mass numbers) from them alone, as the format defines; one without
+// them from the atom-block columns. Other property lines (radicals, stereo, queries) are not read.
 // Failure channel: nothing raises of its own. Setters ignore indices outside 1..N and values their field
 // cannot hold; getters read 0 there; readers answer false on malformed, truncated or hostile input and keep
 // what they read. A text file that is not open raises the platform's EInOutError, as every text-file routine.
@@ -218,7 +219,11 @@ class TCTab : public TComponent {
   bool SearchSubStruc(const TCTab& CTabSmall, AtFlagType& MatchedAtoms, bool CompareBonds) const;
 
   // [readers] each replaces the table and answers false on malformed, truncated or hostile input
-  /// MDL connection table (counts line, atom and bond lines in V2000 columns) from the file's position.
+  /// MDL connection table (counts line, atom and bond lines in V2000 columns) from the file's position; after
+  /// a counts line that says V2000 the property block up to and including "M  END", so that the next call
+  /// reads the next record. A record's "M  CHG" / "M  ISO" lines replace its atom-block charges (mass
+  /// numbers); a line naming an atom outside 1..N, cut short or with a value the field cannot hold gives
+  /// false, the rest of the record read.
   bool ReadFromMDLCTabFile(TextFile& F);
   bool ReadFromMDLCTabStream(TStream& InStream);
   /// MDL mol file: name line, two skipped lines, connection table; StrucName := the name line.
@@ -227,6 +232,7 @@ class TCTab : public TComponent {
   /// One record of an SD file, read on to its "$$$$" line even when the record fails, so that the next
   /// call reads the next record. Props receives the record's numeric data items (IDs "MELTP", "BOILP", ...;
   /// all IDs emptied first); "> <CAS_RN>" or "> <CASREGNR>" sets the CAS number of a record that was read.
+  /// "M  CHG" / "M  ISO" lines as above, up to "M  END", the first data header or "$$$$".
   bool ReadFromMDLSDFile(TextFile& F, TProps& Props);
   /// Finds "/CONTAB " and reads the body that follows (ReadConnTabBody).
   bool ReadFromClearTextFile(TextFile& F);
@@ -373,11 +379,20 @@ class TCTab : public TComponent {
   void NormaliseCoordinates();
   void ClearAtFlags();
   void DropReferencesAbove(int n, bool& ok);
+  /// A record's property block while it is read: open until a line ends it, which atom-block fields its
+  /// "M  CHG" / "M  ISO" lines replaced so far, and false once a line was unsound.
+  struct TPropertyBlock {
+    bool Open = true;
+    bool ChargesSet = false, MassesSet = false;
+    bool Ok = true;
+  };
+  /// Takes one line into the open block; false, and the block closed, for a line that ends it (not taken).
+  bool TakePropertyLine(const String& line, TPropertyBlock& block);
   bool ReadCTab(TTagReader& lines);
   bool ReadMol(TTagReader& lines);
   bool ReadClearTextBody(TextFile& F, bool ctabg);
   bool ReadSDBlock(TextFile& F, int nAtoms, int nBonds);
-  void ReadSDData(TextFile& F, TProps& Props, bool recordRead);
+  void ReadSDData(TextFile& F, TProps& Props, bool recordRead, TPropertyBlock& block);
   static void StoreProperty(TProps& Props, const String& ID, const String& Text);
   std::vector<String> CTabLines() const;
   std::vector<String> MolLines(const String& Name, const String& User, const String& ProgName, int Regnum,

@@ -7,11 +7,19 @@
 // file. A bond naming an atom outside 1..N or the same atom twice, or one that an end has no slot left for, is
 // dropped (at both ends) and the read answers false. Coordinates are then mapped onto 0..800 x 0..600 (the
 // larger of the two axis scales, cut so that no value exceeds 32767) and rounded.
+// The property block after the bonds runs to "M  END" (the connection-table and mol readers read it only after
+// a counts line that says V2000, so an older record without one leaves the next line unread; the SD reader ends
+// it also at a data header or "$$$$"). Of its lines "M  CHG" and "M  ISO" are read, "M  xxx  n  aaa vvv ...":
+// once a record has one of a kind, that kind's atom-block values of the whole record are dropped (charge 0,
+// nominal mass) and the lines alone set them, as the format defines; current writers put 0 in the atom block
+// and the values only there. The fields are split at blanks, not cut at their columns, since our own writer
+// widens a field that its value outgrows (a charge of -128, a mass of 65535).
 // CONTAB and CTABG: a "/CONTAB " or "/CTABG " keyword, a line with the line count L and the atom count A, the
 // name lines (L - 2A or L - A of them, first character of each skipped) and A atoms as free-format numbers.
 // A malformed number (the text file's EInOutError 106) ends the read with false; what was read stays.
-// Writers: the V2000 forms with charge codes and mass differences in the atom-block columns (charges beyond
-// +-3 and differences beyond -9..99 only in "M  CHG" / "M  ISO" lines, which the readers skip), each bond once;
+// Writers: the V2000 forms with charge codes and mass differences in the atom-block columns, every charge and
+// mass number besides in "M  CHG" / "M  ISO" lines (the only place for charges beyond +-3 and differences
+// beyond -9..99), each bond once;
 // CONTAB exactly as ReadConnTabBody reads it back, coordinates in the shortest text that gives the same float.
 
 #include <array>
@@ -122,6 +130,48 @@ class TBondReader {
   int FDegree[MaxAtoms + 1] = {};
   uint64_t FBonded[MaxAtoms + 1] = {};
 };
+
+// [SECTION] property lines
+
+// "M  END", a data header or the end of an SD record close a property block; "M  END" is the format's own end,
+// the others end a block that lacks it before they would be taken for property lines.
+bool EndsPropertyBlock(const String& line) {
+  return line.starts_with(u"M  END") || line.starts_with(u">") || line == u"$$$$";
+}
+
+// The whole numbers of a property line after its tag (from column 7), split at blanks; false, with the numbers
+// before it kept, at a field that is no integer.
+bool PropertyFields(const String& line, std::vector<int32_t>& fields) {
+  for (std::size_t at = line.find_first_not_of(u" \t", 6); at != String::npos;
+       at = line.find_first_not_of(u" \t", at)) {
+    const std::size_t end = std::min(line.find_first_of(u" \t", at), line.size());
+    int32_t value = 0;
+    int code = 0;
+    Val(line.substr(at, end - at), value, code);
+    if (code != 0) return false;
+    fields.push_back(value);
+    at = end;
+  }
+  return true;
+}
+
+// The atom-block value that a property line of that kind replaces, for a record whose lines set it.
+void DropBlockValue(CTElem& atom, bool charge) {
+  if (charge)
+    atom.Charge = 0;
+  else
+    atom.AtWeight = static_cast<uint16_t>(IntAtWeight(atom.AtNum));
+}
+
+// A charge or mass number of a property line; false, the atom unchanged, for one its field cannot hold.
+bool StorePropertyValue(CTElem& atom, int32_t value, bool charge) {
+  if (charge ? value < INT8_MIN || value > INT8_MAX : value < 1 || value > UINT16_MAX) return false;
+  if (charge)
+    atom.Charge = static_cast<int8_t>(value);
+  else
+    atom.AtWeight = static_cast<uint16_t>(value);
+  return true;
+}
 
 // The malformed-number error of the free-format reads; every other file error goes on to the caller.
 void RethrowUnlessNumberFormat(const EInOutError& e) {
@@ -275,6 +325,25 @@ void TCTab::NormaliseCoordinates() {
       Atom(i).Coords[k + 1] = static_cast<float>(std::nearbyint((Atom(i).Coords[k + 1] - lo[k]) * scale));
 }
 
+bool TCTab::TakePropertyLine(const String& line, TPropertyBlock& block) {
+  if (!block.Open || EndsPropertyBlock(line)) return block.Open = false;
+  const bool charge = line.starts_with(u"M  CHG");
+  if (!charge && !line.starts_with(u"M  ISO")) return true;
+  bool& set = charge ? block.ChargesSet : block.MassesSet;
+  if (!set)
+    for (int i = 1; i <= FNumValidAtoms; ++i) DropBlockValue(Atom(i), charge);
+  set = true;
+  std::vector<int32_t> fields;
+  const bool read = PropertyFields(line, fields);
+  const int64_t pairs = fields.empty() ? -1 : fields[0];
+  block.Ok &= read && pairs >= 0 && static_cast<int64_t>(fields.size()) >= 1 + 2 * pairs;
+  for (int64_t k = 0; k < pairs && 2 + 2 * k < static_cast<int64_t>(fields.size()); ++k) {
+    const int atom = fields[static_cast<std::size_t>(1 + 2 * k)];
+    block.Ok &= Valid(atom) && StorePropertyValue(Atom(atom), fields[static_cast<std::size_t>(2 + 2 * k)], charge);
+  }
+  return true;
+}
+
 bool TCTab::ReadCTab(TTagReader& lines) {
   const String counts = NextLine(lines);
   const int nAtoms = ColumnInt(counts, 1, 3);
@@ -290,11 +359,15 @@ bool TCTab::ReadCTab(TTagReader& lines) {
     const String line = NextLine(lines);
     ok &= bonds.Enter(ColumnInt(line, 1, 3), ColumnInt(line, 4, 3), ColumnInt(line, 7, 3));
   }
+  TPropertyBlock block;
+  if (StripLTBlanks(Copy(counts, 34, 6)) == u"V2000")
+    while (!lines.AtEnd() && TakePropertyLine(NextLine(lines), block)) {
+    }
   if (read >= nBonds) {
     MakeSymmetricConnections();
     NormaliseCoordinates();
   }
-  return ok;
+  return ok && block.Ok;
 }
 
 bool TCTab::ReadMol(TTagReader& lines) {
@@ -358,12 +431,13 @@ bool TCTab::ReadSDBlock(TextFile& F, int nAtoms, int nBonds) {
   return ok;
 }
 
-// The data items of an SD record up to and including its "$$$$" line.
-void TCTab::ReadSDData(TextFile& F, TProps& Props, bool recordRead) {
+// The property block and the data items of an SD record up to and including its "$$$$" line.
+void TCTab::ReadSDData(TextFile& F, TProps& Props, bool recordRead, TPropertyBlock& block) {
   for (TPropRec& p : Props.Items) p.ID.clear();
   while (!Eof(F)) {
     String line;
     ReadLn(F, line);
+    if (recordRead && TakePropertyLine(line, block)) continue;
     if (line == u"$$$$") return;
     if (line == u"> <CAS_RN>" || line == u"> <CASREGNR>") {
       String cas;
@@ -415,16 +489,17 @@ bool TCTab::ReadFromMDLSDFile(TextFile& F, TProps& Props) {
       ok = false;
     }
   }
+  TPropertyBlock block;
   for (bool done = false; !done;) {  // a malformed number among the data items ends only that item
     try {
-      ReadSDData(F, Props, inRange);
+      ReadSDData(F, Props, inRange, block);
       done = true;
     } catch (const EInOutError& e) {
       RethrowUnlessNumberFormat(e);
     }
   }
   Changed();
-  return ok;
+  return ok && block.Ok;
 }
 
 // [SECTION] clear-text readers

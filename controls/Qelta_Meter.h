@@ -115,8 +115,8 @@ class TNeedleLayout : public TPersistent {
 
 // --- TMeter ------------------------------------------------------------------------------------
 
-/// An analogue panel meter, 297 x 209 pixels when created: a 90-degree scale 0..1 with three
-/// labelled ticks, the first needle shown, the second hidden.
+/// An analogue panel meter, 297 x 209 pixels when created: a 90-degree scale 0..1 labelled every 0.2
+/// (six labels, from MeterNrTicks 3), the first needle shown, the second hidden.
 class TMeter : public TGraphicControl {
  public:
   explicit TMeter(TComponent* AOwner);
@@ -158,7 +158,9 @@ class TMeter : public TGraphicControl {
   bool Logarithmic() const { return FLogarithmic; }
   /// On a change: true only while both ends lie above 1e-100 (else the scale stays linear); repaints.
   void SetLogarithmic(bool value);
-  /// Wanted number of labelled ticks, clamped to 2..21; repaints on a change.
+  /// Wanted number of labelled ticks, clamped to 2..21; repaints on a change. The labels follow the
+  /// axis tick rule (CalcScalePars): their step is the largest 1-2-5 value not above the range divided
+  /// by this number, so 3 gives 6 labels on 0..100 and 11 gives 21.
   int MeterNrTicks() const { return FNrTicks; }
   void SetMeterNrTicks(int value);
   /// Decimals of the labels, clamped to 0..4; repaints on a change.

@@ -7,7 +7,10 @@
 // current cell as column:row. Values appear with the decimals of their column, labels of nominal
 // and ordinal columns by their text, empty cells blank, cells without a valid number as "-nan-",
 // marked cells in the colours of their marks; a typed text reaches the table on commit, parsed by
-// the column's scale. A first press on a cell selects it, a second one edits it. The right button
+// the column's scale. A value beyond the nine digits its decimals allow (FormatWithPrecision), and any
+// value of a column of -1, 9 or 10 decimals, shows in exponent form with NumWidth significant digits
+// (at least 2): NumWidth sets the digits shown, and the in-place editor starts from that text, so an
+// edit keeps only those digits (a date 45658.25 with 5 decimals reads "4.6E+04" at the default 1). A first press on a cell selects it, a second one edits it. The right button
 // opens a data popup over the cells (marks A and B by range, column, row or all, clear, empty state,
 // copy, paste, read-only, numbers from any clipboard text, select all) and a heading popup over names
 // and attributes (edit in a small box, decimals, select, insert, delete); over the corner it opens a
@@ -207,7 +210,8 @@ class TNTabEd : public TCustomGrid {
   /// Every column takes the width, then the name column 80 and a shown attribute column its own
   /// width; OnLayoutChanged.
   void SetDefColWidth(int w);
-  /// Field width of the number texts, 1..20 (others ignored); Paint when stored, OnLayoutChanged always.
+  /// Field width of the number texts, 1..20 (others ignored), and so the significant digits of the
+  /// exponent form (at least 2) shown and kept on edit; Paint when stored, OnLayoutChanged always.
   int NumWidth() const { return FNumWidth; }
   void SetNumWidth(int w);
   bool OptimizeRowHeight() const { return FOptRowHeight; }

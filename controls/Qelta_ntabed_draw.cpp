@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -33,6 +32,7 @@
 #include "Qelta_math1.h"
 #include "Qelta_ntabed.h"
 #include "Qelta_ntabed_internal.h"
+#include "Qelta_qeltabase_scan_internal.h"
 #include "Qelta_stringl.h"
 #include "StrUtils.h"
 #include "SysUtils.h"
@@ -238,13 +238,9 @@ constexpr std::array<char, 128> kNumberBytes = [] {
 }();
 
 // The value of a decimal text [+-]digits[(.|,)digits][(e|E)[+-]digits] whose digits make an
-// integer w up to 2^53 and whose decimal exponent q lies within +-22: w x 10^q or w / 10^-q, both
-// operands exact, so the one rounding is the correct one, the value from_chars gives (W. D.
-// Clinger, "How to read floating point numbers accurately", 1990). False for any other text.
+// integer w up to 2^53 and whose decimal exponent q lies within +-22 (core_detail::ExactDecimal, the
+// value from_chars gives). False for any other text.
 bool ExactDecimal(const Char* p, const Char* end, double& x) {
-  static_assert(FLT_EVAL_METHOD == 0, "the one rounding must be that of double");
-  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   const auto digit = [](Char c) { return static_cast<unsigned>(c - u'0') < 10u; };
   bool negative = false;
   if (p < end && (*p == u'-' || *p == u'+')) negative = *p++ == u'-';
@@ -263,10 +259,7 @@ bool ExactDecimal(const Char* p, const Char* end, double& x) {
     if (n == 0) return false;
     q += minus ? -e : e;
   }
-  if (p != end || w > (uint64_t{1} << 53) || q < -22 || q > 22) return false;
-  const double v = q < 0 ? static_cast<double>(w) / kPow10[-q] : static_cast<double>(w) * kPow10[q];
-  x = negative ? -v : v;
-  return true;
+  return p == end && core_detail::ExactDecimal(w, q, negative, x);
 }
 
 // The number text [first, last) in bytes read whole by from_chars, what Val does after its checks.

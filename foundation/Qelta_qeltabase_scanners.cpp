@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <charconv>
 #include <cstring>
 #include <cstdlib>
@@ -253,21 +254,14 @@ inline uint64_t AppendDigits(uint64_t w, const char* d, int n) {
   return w;
 }
 
-// Value of a plain number. Up to 19 digits whose value w stays within 2^53 and a decimal exponent q
-// within +-22 give w x 10^q or w / 10^-q: both operands exact, so the one rounding is the correct
-// one, as from_chars gives it (W. D. Clinger, "How to read floating point numbers accurately",
-// 1990). Every other number goes to from_chars.
+// Value of a plain number: up to 19 digits by core_detail::ExactDecimal, every other number by from_chars.
 double PlainValue(const TPlainNumber& p) {
-  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   const int q = p.Exponent - p.FracN;
-  if (p.IntN + p.FracN <= 19 && q >= -22 && q <= 22) {
-    const uint64_t w = AppendDigits(AppendDigits(0, p.Text + p.IntAt, p.IntN), p.Text + p.FracAt, p.FracN);
-    if (w <= (uint64_t{1} << 53)) {
-      const double v = q < 0 ? static_cast<double>(w) / kPow10[-q] : static_cast<double>(w) * kPow10[q];
-      return p.Negative ? -v : v;
-    }
-  }
+  double v = 0;
+  if (p.IntN + p.FracN <= 19 &&
+      core_detail::ExactDecimal(AppendDigits(AppendDigits(0, p.Text + p.IntAt, p.IntN), p.Text + p.FracAt, p.FracN), q,
+                                p.Negative, v))
+    return v;
   return ConvertNumberText(std::string_view(p.Text, static_cast<std::size_t>(p.Size)));
 }
 
@@ -277,6 +271,20 @@ double ClampToMaxDouble(double v) {
 }
 
 }  // namespace
+
+// [SECTION] exact decimal values
+
+// W. D. Clinger, "How to read floating point numbers accurately", 1990: an integer of at most 53 bits
+// and a power of ten of at most 10^22 are both exact doubles.
+bool core_detail::ExactDecimal(uint64_t w, int q, bool negative, double& x) {
+  static_assert(FLT_EVAL_METHOD == 0, "the one rounding must be that of double");
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (w > (uint64_t{1} << 53) || q < -22 || q > 22) return false;
+  const double v = q < 0 ? static_cast<double>(w) / kPow10[-q] : static_cast<double>(w) * kPow10[q];
+  x = negative ? -v : v;
+  return true;
+}
 
 // [SECTION] scanner state table
 

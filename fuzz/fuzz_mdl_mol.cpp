@@ -1,5 +1,5 @@
 // TCTab's MDL mol-file readers from a text file and from a stream; a read table written as a mol file must
-// read back with the same atoms and bonds.
+// read back with the same atoms (element, charge, mass number) and bonds.
 #include <algorithm>
 #include <cstdlib>
 
@@ -22,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (t.NAtoms() == 0) return 0;
   if (back.NAtoms() != t.NAtoms()) std::abort();
   for (int i = 1; i <= t.NAtoms(); ++i) {
-    if (back.GetAtNum(i) != t.GetAtNum(i)) std::abort();
+    if (back.GetAtNum(i) != t.GetAtNum(i) || back.GetCharge(i) != t.GetCharge(i) ||
+        back.GetAtWeight(i) != t.GetAtWeight(i))
+      std::abort();
     for (int j = 1; j <= t.NAtoms(); ++j) {  // a truncated read may hold bonds one way only
       const int type = t.CheckConnect(std::min(i, j), std::max(i, j));
       if (back.CheckConnect(i, j) != (type ? type : t.CheckConnect(std::max(i, j), std::min(i, j)))) std::abort();

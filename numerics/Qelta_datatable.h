@@ -27,8 +27,8 @@
 // refusals below; EQeltaMatrixError for the geometric/harmonic mean arguments and percentile memory;
 // the writers answer "" or an error text, the readers a code (0 read; 250 a value, name or setup
 // entry that cannot be read or data that ends early; 251 a row attribute that is not 0..255; 253..255
-// from the ASC header) and leave the table unchanged when they fail. Out-of-range reads answer 0,
-// "" or stUnknown; out-of-range writes are ignored.
+// from the ASC header; where and why in LastImportError) and leave the table unchanged when they
+// fail. Out-of-range reads answer 0, "" or stUnknown; out-of-range writes are ignored.
 //
 // Index (sources)
 //   Qelta_datatable.cpp          model: creation, cells, states, names, scales and labels, size
@@ -41,6 +41,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Classes.h"
@@ -113,8 +114,15 @@ inline constexpr uint8_t csMarkB = 0x80;       ///< second marker
 // [SECTION] the table
 
 namespace num_detail {
-/// What an ASC or CSV file holds (Qelta_datatable_io.cpp); not part of the public interface.
+// Not part of the public interface (Qelta_datatable_io.cpp).
+/// What an ASC or CSV file holds.
 struct TDataTableImage;
+/// The value text of the ASC and CSV files (the curve fitter's ASC files too) at a negative precision:
+/// the fewest significant digits (2 at least) that read back to exactly v, as std::to_chars finds
+/// them, in strff's exponent form without blanks ("4.6357333E+0004", "-0.0E+0000"); two exponent
+/// digits where they suffice when twoDigitExponent ("4.6357333E+04"). NaN and infinities as strff
+/// writes them ("NAN", "INF", "-INF").
+std::string ShortestExponentText(double v, bool twoDigitExponent);
 }  // namespace num_detail
 
 /// Table of Doubles with typed columns. Cells are addressed (column, row), both 1-based. Column c /
@@ -327,12 +335,16 @@ class TDataTable : public TComponent {
   /// When the borrowed matrix is destroyed the table takes an own zero matrix of its size.
   void AssignAnotherDataMatrix(TMatrix* NewDMat);
 
-  // --- ASC and CSV files (Qelta_datatable_io.cpp; formats in the README) ---
+  // --- ASC and CSV files (Qelta_datatable_io.cpp; formats in docs/file-formats.md) ---
+  // The readers take a file that opens with the UTF-8 byte-order mark as UTF-8 (names then become
+  // Windows-1252, a character it lacks '?'), any other as Windows-1252; the writers write Windows-1252.
+  // They read a file or stream until it ends, so a pipe is read whole.
   /// Writes the ASC file: header, quoted column names, per row attribute, quoted name and values by
   /// strff(v, 1, Precision), then the setup block (scales, labels, non-zero states). With Precision
   /// p >= 0 a value comes back to p decimals or min(p, 17) significant digits, whichever keeps more
   /// (those that p decimals cannot keep are written in the exponent form), and from p = 17 on bit for
-  /// bit; -0 keeps its sign. "" on success,
+  /// bit; a negative p writes the fewest digits that read back bit for bit, in the exponent form (four
+  /// exponent digits; at -2 two where they suffice); -0 keeps its sign. "" on success,
   /// else the error text (for a failed save: Cannot write file "<FName>". <the system's reason>, the
   /// old file kept).
   String ExportAsASC(const String& FName, int Precision) const;
@@ -345,11 +357,12 @@ class TDataTable : public TComponent {
                      bool IncludeRowHeaders, bool IncludeRowAttributes = false, bool IncludeComment = false) const;
   /// Replaces the table by a CSV file's records (csvUnknown detects the delimiter); empty fields give
   /// csEmpty, "NaN" csNotANumber, a header field "(attribute)" marks a column of row attributes.
-  /// Codes 0, 250, 251; EFOpenError when the file cannot be opened.
+  /// Codes 0, 250, 251 (the place in LastImportError); EFOpenError when the file cannot be opened.
   int ImportFromCSV(const String& FName, TCSVDelimiters Delimiter, bool IncludeColHeaders, bool IncludeRowHeaders);
-  /// Replaces the table by an ASC file (any file with the ASC header). Codes 0, 250, 251, 253..255;
-  /// EFOpenError when the file cannot be opened. The stream form reads from the position and leaves
-  /// the stream behind the last item read; the clipboard form reads its text (none: code 255).
+  /// Replaces the table by an ASC file (any file with the ASC header). Codes 0, 250, 251, 253..255
+  /// (the place in LastImportError); EFOpenError when the file cannot be opened. The stream form reads
+  /// from the position and leaves a memory stream or regular file behind the last item read (any other
+  /// stream at its end); the clipboard form reads its text (none: code 255).
   int ImportASC(const String& FName);
   int ImportASC(TStream& InStream);
   int ImportASC(const TClipboard* ClipBd);
@@ -359,6 +372,13 @@ class TDataTable : public TComponent {
   int ReadFromASC(const String& FName, int PosX, int PosY, bool ReplaceIDs);
   int ReadFromASC(TStream& InStream, int PosX, int PosY, bool ReplaceIDs);
   int ReadFromASC(const TClipboard* ClipBd, int PosX, int PosY, bool ReplaceIDs);
+  /// Why the last import (ImportFromCSV, ImportASC, ReadFromASC) answered a code other than 0: the
+  /// file's name in quotes (file forms), the place (CSV: "line 3, field 2", the line where the field
+  /// starts; ASC: "line 6, column 9", lines and characters counted from the stream's position), the
+  /// text found there in quotes (at most 40 characters) and why it was refused:
+  /// "\"/data/a.csv\": line 3, field 2: \"3,5\" is not a number". Empty after an import that succeeded
+  /// or raised (a file that cannot be opened, exhausted memory).
+  const String& LastImportError() const { return FImportError; }
 
   // --- statistics (Qelta_datatable_stats.cpp) ---
   // Ranges (LowCol, LowRow, HighCol, HighRow) as MakeValidColRange / MakeValidRowRange. A number
@@ -553,8 +573,9 @@ class TDataTable : public TComponent {
 
   // files (Qelta_datatable_io.cpp)
   void WriteAscTo(TStream& stream, const String& FileName, int Precision) const;
-  /// Reads an ASC image; whole: it replaces the table, else it is placed at (PosX, PosY).
-  int ReadAsc(TStream& in, bool whole, int PosX, int PosY, bool ReplaceIDs);
+  /// Reads an ASC image; whole: it replaces the table, else it is placed at (PosX, PosY). FileName
+  /// (empty for a stream) goes before the place in LastImportError.
+  int ReadAsc(TStream& in, bool whole, int PosX, int PosY, bool ReplaceIDs, const String& FileName);
   /// The table becomes the image, taking over its arrays (img is left empty); OnResize when the
   /// size changed, then the five change events. On failure nothing has changed.
   void TakeImage(TImage& img);
@@ -579,6 +600,7 @@ class TDataTable : public TComponent {
   uint8_t FSortKeyWhat = 0;  ///< during the table's SortRows (2) / SortCols (1): the key's kind
   int FSortKey = 0;          ///< and its index, whose states move even outside the sorted range
   std::unique_ptr<TMatrix> FOwnData;
+  String FImportError;  ///< LastImportError
 };
 
 }  // namespace qelta

@@ -1,4 +1,4 @@
-// Qelta_datatable: the ASC and CSV files of TDataTable (layouts in the README, "File formats").
+// Qelta_datatable: the ASC and CSV files of TDataTable (layouts in docs/file-formats.md).
 //
 // ASC: the four header lines of the foundation's ASC header (ReadHeaderOfASC reads them), then
 // tokens separated by white space (bytes up to 32): names as the quoted-name scanner reads them
@@ -8,9 +8,9 @@
 // read alike. The fourth header flag announces the setup block: per column the scale type, the
 // column attribute, the number k of label slots written and those k labels; then the number of
 // non-zero cell states and per state its column, row and value.
-// Values are written by strff(v, 1, Precision) without leading blanks; where that text would be all
-// '*' (the two-digit exponent form of Precision -2 for an exponent beyond +-99) the four-digit
-// exponent form is written instead, so no value turns into an unreadable field. With Precision p >= 0
+// Values: with Precision p < 0 the fewest significant digits that read back to the same double
+// (std::to_chars' shortest form) in strff's exponent form, four exponent digits (at -2 two where they
+// suffice), so every value reads back bit for bit. With p >= 0 strff(v, 1, p) without leading blanks;
 // a value too small for p decimals to keep n = min(p, 17) significant digits (1.234e-20 would be
 // 0.00) is written in the exponent form with n digits, and so is a value whose fixed text would be
 // longer than the ASC reader's tokens; 17 digits read back bit for bit.
@@ -20,19 +20,26 @@
 // the delimiter among TAB ; , : (counted outside quotes): the one every one of the first 64 records
 // holds equally often (the most frequent of several), else the most frequent in the first record
 // (ties in that order; none: ',').
-// Both readers build a complete image of the file first and change the table only once it has been
-// read without fault; the table then takes the image's arrays over, so nothing is held twice, and a
-// CSV file is split into records only (its fields are scanned again as the image is filled). The
-// counts an ASC header announces are checked against the bytes after it (every cell, name, attribute
-// and setup entry needs at least one byte, and so does every column and every row) before anything
-// is reserved, and a CSV file, whose rows may be short, is refused when its table (the longest row
+// Text: a file (or stream, from its position) that opens with the UTF-8 byte-order mark is read as
+// UTF-8 (the mark skipped, names then taken to Windows-1252 and cut to their length in characters),
+// any other as Windows-1252. The writers write Windows-1252.
+// Both readers take the whole rest of the file or stream first (until a read returns nothing, so a
+// pipe arrives whole), build a complete image of it and change the table only once it has been read
+// without fault; the table then takes the image's arrays over, so nothing is held twice, and a CSV
+// file is split into records only (its fields are scanned again as the image is filled). The counts
+// an ASC header announces are checked against the bytes after it (every cell, name, attribute and
+// setup entry needs at least one byte, and so does every column and every row) before anything is
+// reserved, and a CSV file, whose rows may be short, is refused when its table (the longest row
 // times the rows) would need more than the file can fill plus a small allowance
-// (num_detail::CellsFitInput).
+// (num_detail::CellsFitInput). A refusal keeps the byte where the refused item starts; its line and
+// character column (ASC) or line and field number (CSV) are counted only for LastImportError.
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -42,6 +49,7 @@
 #include "Qelta_linalg_internal.h"
 #include "Qelta_stringl.h"
 #include "Qelta_vecmat_internal.h"
+#include "SysUtils.h"
 
 namespace qelta {
 
@@ -59,6 +67,21 @@ struct num_detail::TDataTableImage {
   std::size_t At(int c, int r) const { return static_cast<std::size_t>(c) * static_cast<std::size_t>(Rows) + r; }
 };
 
+std::string num_detail::ShortestExponentText(double v, bool twoDigitExponent) {
+  if (!std::isfinite(v)) return std::isnan(v) ? "NAN" : v > 0 ? "INF" : "-INF";
+  char buf[40] = {};
+  char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific).ptr;  // "-d.ddde+XX"
+  char* e = std::find(buf, end, 'e');
+  std::string out(buf, static_cast<std::size_t>(e - buf));
+  if (out.find('.') == std::string::npos) out += ".0";  // strff's form has two digits at least
+  const int exponent = std::atoi(e + 1);
+  const std::string digits = std::to_string(std::abs(exponent));
+  const std::size_t width = twoDigitExponent && digits.size() <= 2 ? 2 : 4;
+  out += exponent < 0 ? "E-" : "E+";
+  out.append(width - digits.size(), '0');
+  return out + digits;
+}
+
 namespace {
 
 constexpr int kCodeBadNumber = 250;
@@ -70,18 +93,19 @@ constexpr std::size_t kMaxToken = 4096;  ///< the longest ASC token read; no num
 
 // [SECTION] text of values and names
 
+/// The bytes of a text whose characters are bytes (number text, or a line read byte by byte).
 std::string Narrow(const String& s) {
   std::string out;
   out.reserve(s.size());
-  for (Char c : s) out.push_back(static_cast<char>(c));  // number text is ASCII
+  for (Char c : s) out.push_back(static_cast<char>(c));
   return out;
 }
 
-/// The text of the values of one file. Precision p < 0: strff(v, 1, p) without blanks, the four-digit
-/// exponent form where that would be all '*'. p >= 0: p fixed decimals where they keep n = min(p, 17)
-/// significant digits (|v| from 10^(n - 1 - p) on), else, and where the fixed text would outgrow a
-/// token, the exponent form with n digits (2 at least). So a value comes back to p decimals or n
-/// significant digits, whichever keeps more, and from p = 17 on bit for bit; -0 keeps its sign.
+/// The text of the values of one file. Precision p < 0: the shortest text that reads back exactly
+/// (ShortestExponentText). p >= 0: p fixed decimals where they keep n = min(p, 17) significant digits
+/// (|v| from 10^(n - 1 - p) on), else, and where the fixed text would outgrow a token, the exponent
+/// form with n digits (2 at least). So a value comes back to p decimals or n significant digits,
+/// whichever keeps more, and at p < 0 or from p = 17 on bit for bit; -0 keeps its sign.
 class TValueText {
  public:
   explicit TValueText(int precision)
@@ -90,7 +114,7 @@ class TValueText {
         FFixedFrom(precision > 0 ? std::pow(10.0, FDigits - 1 - precision) : 0.0) {}
 
   std::string operator()(double v) const {
-    if (FPrecision < 0) return Stripped(StarsAside(v));
+    if (FPrecision < 0) return num_detail::ShortestExponentText(v, FPrecision == -2);
     if (std::isfinite(v) && v != 0 && std::fabs(v) < FFixedFrom) return Stripped(strff(v, FDigits + 8, -1));
     std::string t = Stripped(strff(v, 1, FPrecision));
     if (t.size() > kMaxToken) return Stripped(strff(v, FDigits + 8, -1));
@@ -100,10 +124,6 @@ class TValueText {
 
  private:
   static std::string Stripped(const String& t) { return Narrow(StripLTBlanks(t)); }
-  String StarsAside(double v) const {
-    String t = strff(v, 1, FPrecision);
-    return !t.empty() && t.find_first_not_of(u'*') == String::npos ? strff(v, 1, -1) : t;
-  }
 
   int FPrecision;
   int FDigits;
@@ -159,14 +179,109 @@ String Guarded(const TComponent& owner, Write&& write) {
   }
 }
 
+// [SECTION] input text, places and refusals
+
+constexpr std::size_t kFoundChars = 40;  ///< of the text found, in LastImportError
+
+/// True for the streams that can seek back to any byte they gave out (memory streams, regular
+/// files): their size is known, and a read leaves them behind the last item it used.
+bool CanSeekBack(TStream& s) {
+  if (dynamic_cast<TMemoryStream*>(&s) != nullptr) return true;
+  auto* file = dynamic_cast<TFileStream*>(&s);
+  return file != nullptr && file->IsRegularFile();
+}
+
+/// The rest of the stream from its position, until a read returns nothing (a pipe does not know its
+/// size); a sized stream's rest is given its room at once.
+void ReadRest(TStream& in, bool sized, std::vector<uint8_t>& bytes) {
+  bytes.resize(sized ? static_cast<std::size_t>(num_detail::StreamRemaining(in)) : 0);
+  bytes.resize(static_cast<std::size_t>(std::max<int64_t>(in.Read(bytes.data(), static_cast<int64_t>(bytes.size())), 0)));
+  uint8_t block[1 << 14];
+  for (int64_t n = 0; (n = in.Read(block, sizeof block)) > 0;) bytes.insert(bytes.end(), block, block + n);
+}
+
+/// The bytes of a file as text: after the UTF-8 byte-order mark as UTF-8, else as Windows-1252.
+struct TText {
+  const uint8_t* P = nullptr;
+  std::size_t N = 0;
+  bool Utf8 = false;
+  std::size_t Mark = 0;  ///< bytes of the mark before P
+};
+
+TText TextOf(const std::vector<uint8_t>& bytes) {
+  const bool marked = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
+  const std::size_t mark = marked ? 3 : 0;
+  return {bytes.data() + mark, bytes.size() - mark, marked, mark};
+}
+
+String Decoded(std::string_view bytes, bool utf8) { return utf8 ? Utf8ToString(bytes) : AnsiToString(bytes); }
+
+/// A name or label as the table keeps it: Windows-1252, at most maxLen characters.
+TDTNameStr NameOf(std::string_view bytes, bool utf8, std::size_t maxLen) {
+  if (!utf8) return TDTNameStr(bytes.substr(0, maxLen));
+  TDTNameStr name = StringToAnsi(Utf8ToString(bytes));
+  if (name.size() > maxLen) name.resize(maxLen);
+  return name;
+}
+
+/// The bytes of a name worth keeping while it is scanned: maxLen characters of up to 4 bytes in UTF-8.
+std::size_t NameBytes(bool utf8, std::size_t maxLen) { return utf8 ? 4 * maxLen : maxLen; }
+
+/// Why a file was refused: the code, the byte (of the text) where the refused item starts and its
+/// length (Found false: nothing was found there, the data ended or the whole was refused), the CSV
+/// field's number (0 in an ASC file) and why.
+struct TRefusal {
+  int Code = 0;
+  std::size_t At = 0, Length = 0;
+  bool Found = false;
+  std::size_t Field = 0;
+  String Why;
+};
+
+/// Line and character column (from 1) of byte `at` of the text; CR LF, LF and a lone CR end a line.
+std::pair<int64_t, int64_t> PlaceOf(const TText& t, std::size_t at) {
+  int64_t line = 1, column = 1;
+  for (std::size_t i = 0; i < at && i < t.N; ++i) {
+    const uint8_t b = t.P[i];
+    if (b == 10 || (b == 13 && (i + 1 >= t.N || t.P[i + 1] != 10))) {
+      ++line;
+      column = 1;
+    } else if (b != 13 && !(t.Utf8 && (b & 0xC0) == 0x80)) {  // a UTF-8 character counts once
+      ++column;
+    }
+  }
+  return {line, column};
+}
+
+/// Why an item was not found: the data ended before it.
+String DataEnd(const String& what) { return u"the data end before " + what; }
+
+/// LastImportError's text of a refusal: the place, the text found (up to its line's end, at most 40
+/// characters) in quotes, why.
+String RefusalText(const TText& t, const TRefusal& r) {
+  const auto [line, column] = PlaceOf(t, r.At);
+  String text = u"line " + IntToStr(line) +
+                (r.Field > 0 ? u", field " + IntToStr(static_cast<int64_t>(r.Field)) : u", column " + IntToStr(column)) +
+                u": ";
+  if (r.Found) {
+    std::string_view found(reinterpret_cast<const char*>(t.P) + r.At, std::min(r.Length, t.N - r.At));
+    found = found.substr(0, std::min(found.find_first_of("\r\n"), 4 * kFoundChars));
+    text += u"\"" + Decoded(found, t.Utf8).substr(0, kFoundChars) + u"\" ";
+  }
+  return text + r.Why;
+}
+
 // [SECTION] ASC tokens
 
-/// Tokens of the ASC data part over a block of bytes.
+/// Tokens of the ASC data part, from a byte of the text on.
 class TAscTokens {
  public:
-  TAscTokens(const uint8_t* data, std::size_t size) : FData(data), FSize(size) {}
+  TAscTokens(const TText& text, std::size_t from) : FData(text.P), FSize(text.N), FPos(from), FStart(from) {}
   std::size_t Pos() const { return FPos; }
-  std::size_t Remaining() const { return FSize - FPos; }
+  /// Where the item read last begins (behind the white space before it).
+  std::size_t Start() const { return FStart; }
+  /// True when the data ended before the item read last.
+  bool Ended() const { return FStart >= FSize; }
 
   /// Next bare token; false at the end. A token beyond 4096 bytes (no number is that long) is read
   /// whole but answered as "?", so it never occupies more memory than a long number.
@@ -181,20 +296,19 @@ class TAscTokens {
     if (tooLong) t.assign(1, u'?');
     return !t.empty();
   }
-  /// Next name (quoted or bare) as bytes, cut to maxLen; false at the end or for an open quote.
-  bool Name(std::string& name, std::size_t maxLen) {
+  /// Next name (quoted or bare) as bytes, cut to maxBytes; false at the end or for an open quote.
+  bool Name(std::string& name, std::size_t maxBytes) {
     SkipSpace();
     String text;
     TQuotedStrState state = vsStart;
     while (FPos < FSize) {
       ParseQuotedName(FData[FPos], u'"', text, state);
       if (state == vsEnd) break;  // that byte belongs to what follows
-      if (text.size() > maxLen) text.resize(maxLen);
+      if (text.size() > maxBytes) text.resize(maxBytes);
       ++FPos;
     }
     if (state == vsStart || state == vs1stQuote) return false;
-    name.clear();
-    for (std::size_t i = 0; i < text.size() && i < maxLen; ++i) name.push_back(static_cast<char>(text[i]));
+    name = Narrow(text.substr(0, maxBytes));
     return true;
   }
 
@@ -202,48 +316,136 @@ class TAscTokens {
   void SkipSpace() {
     for (;;) {
       while (FPos < FSize && FData[FPos] <= 32) ++FPos;
-      if (FPos >= FSize || FData[FPos] != ';') return;
+      if (FPos >= FSize || FData[FPos] != ';') break;
       while (FPos < FSize && FData[FPos] != 10 && FData[FPos] != 13) ++FPos;
     }
+    FStart = FPos;
   }
 
   const uint8_t* FData;
   std::size_t FSize;
-  std::size_t FPos = 0;
+  std::size_t FPos;
+  std::size_t FStart;
 };
 
-/// An integer token within lo..hi.
-bool IntIn(TAscTokens& in, int lo, int hi, int& v) {
-  String t;
-  double d = 0;
-  if (!in.Token(t) || !num_detail::ParseDoubleToken(t, d) || !(d >= lo && d <= hi) || d != static_cast<int>(d)) return false;
-  v = static_cast<int>(d);
-  return true;
+/// The items of an ASC data part in turn; Why tells why the first refused one was refused. `what`
+/// names an item in the refusal ("a row attribute").
+class TAscItems {
+ public:
+  TAscItems(const TText& text, std::size_t from) : FTokens(text, from), FUtf8(text.Utf8) {}
+  std::size_t Pos() const { return FTokens.Pos(); }
+
+  /// A whole number lo..hi.
+  bool Int(int lo, int hi, const String& what, int& v, int code = kCodeBadNumber) {
+    String t;
+    double d = 0;
+    if (!FTokens.Token(t)) return Missing(code, what);
+    if (num_detail::ParseDoubleToken(t, d) && d >= lo && d <= hi && d == static_cast<int>(d)) {
+      v = static_cast<int>(d);
+      return true;
+    }
+    const String range = IntToStr(lo) + (hi == INT_MAX ? String(u" or more") : u".." + IntToStr(hi));
+    return Refused(code, u"is not " + what + u" (" + range + u")");
+  }
+  bool Value(double& v) {
+    String t;
+    if (!FTokens.Token(t)) return Missing(kCodeBadNumber, u"a value");
+    return num_detail::ParseDoubleToken(t, v) || Refused(kCodeBadNumber, u"is not a number");
+  }
+  /// A name or label (quoted or bare), cut to maxLen characters.
+  bool Name(TDTNameStr& name, std::size_t maxLen, const String& what) {
+    std::string bytes;
+    if (!FTokens.Name(bytes, NameBytes(FUtf8, maxLen)))
+      return FTokens.Ended() ? Missing(kCodeBadNumber, what) : Refused(kCodeBadNumber, u"is a name without its closing quote");
+    name = NameOf(bytes, FUtf8, maxLen);
+    return true;
+  }
+
+  TRefusal Why;
+
+ private:
+  bool Missing(int code, const String& what) {
+    Why = {code, FTokens.Pos(), 0, false, 0, DataEnd(what)};
+    return false;
+  }
+  bool Refused(int code, const String& why) {
+    Why = {code, FTokens.Start(), FTokens.Pos() - FTokens.Start(), true, 0, why};
+    return false;
+  }
+
+  TAscTokens FTokens;
+  bool FUtf8;
+};
+
+// [SECTION] ASC header
+
+/// The header's bytes: up to the fourth LF (the header reader's lines end at LF).
+std::size_t HeaderEnd(const TText& t) {
+  std::size_t i = 0;
+  for (int lf = 0; lf < 4 && i < t.N; ++i) lf += t.P[i] == 10;
+  return i;
 }
 
-/// Windows-1252 text from a String whose characters are bytes.
-String FromBytes(const String& s) {
-  std::string bytes;
-  for (Char c : s) bytes.push_back(static_cast<char>(c));
-  return AnsiToString(bytes);
-}
-
-// [SECTION] ASC reading
-
-/// Header of an ASC stream into img; 0 or the header's code. Counts below 0 answer 255 / 254.
-int ReadAscHeader(TStream& in, num_detail::TDataTableImage& img) {
+/// Header of an ASC text into img; 0 or the header's code (counts below 0 answer 255 / 254). used:
+/// the bytes the header reader took.
+int ReadAscHeader(const TText& t, num_detail::TDataTableImage& img, std::size_t& used) {
+  TMemoryStream lines;
+  if (const std::size_t end = HeaderEnd(t); end > 0) lines.WriteBuffer(t.P, static_cast<int64_t>(end));
+  lines.SetPosition(0);
   String comment;
   int cols = 0, rows = 0;
   const int code =
-      ReadHeaderOfASC(in, comment, cols, rows, img.HasRowAtt, img.HasColNames, img.HasRowNames, img.HasSetup);
+      ReadHeaderOfASC(lines, comment, cols, rows, img.HasRowAtt, img.HasColNames, img.HasRowNames, img.HasSetup);
+  used = static_cast<std::size_t>(lines.Position());
   if (code != 0) return code;
   if (cols < 0) return kCodeBadColumns;
   if (rows < 0) return kCodeBadRows;
-  img.Comment = RemoveControlChars(FromBytes(comment));
+  img.Comment = RemoveControlChars(Decoded(Narrow(comment), t.Utf8));
   img.Cols = cols;
   img.Rows = rows;
   return 0;
 }
+
+/// Where line k of the header begins (lines end at LF, as the header reader takes them); t.N when
+/// the text ends before it.
+std::size_t HeaderLine(const TText& t, int k) {
+  std::size_t i = 0;
+  for (int line = 1; line < k && i < t.N; ++line) {
+    while (i < t.N && t.P[i] != 10) ++i;
+    i = std::min(i + 1, t.N);
+  }
+  return i;
+}
+
+/// The word of a header line from byte i: behind blanks and TABs, up to a control character, a blank
+/// or ';'. Answers its first byte and the byte behind it.
+std::pair<std::size_t, std::size_t> HeaderWord(const TText& t, std::size_t i) {
+  while (i < t.N && (t.P[i] == ' ' || t.P[i] == '\t')) ++i;
+  std::size_t e = i;
+  while (e < t.N && t.P[e] > 32 && t.P[e] != ';') ++e;
+  return {i, e};
+}
+
+bool IsFlagWord(const TText& t, std::pair<std::size_t, std::size_t> w) {
+  std::string word(reinterpret_cast<const char*>(t.P) + w.first, w.second - w.first);
+  for (char& c : word) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+  return word == "TRUE" || word == "FALSE";
+}
+
+/// Why the header was refused (code 253..255): the count or flag word found and why, or where the
+/// data ended.
+TRefusal HeaderRefusal(const TText& t, int code) {
+  const int line = code == kCodeBadColumns ? 2 : code == kCodeBadRows ? 3 : 4;
+  const String what = line == 2 ? u"the number of columns" : line == 3 ? u"the number of rows" : u"the flags";
+  const std::size_t at = HeaderLine(t, line);
+  if (at >= t.N) return {code, t.N, 0, false, 0, DataEnd(what)};
+  auto word = HeaderWord(t, at);
+  for (int k = 1; line == 4 && k < 3 && IsFlagWord(t, word); ++k) word = HeaderWord(t, word.second);
+  const String why = line == 4 ? String(u"is neither TRUE nor FALSE") : u"is not a " + what.substr(4);
+  return {code, word.first, word.second - word.first, true, 0, why};
+}
+
+// [SECTION] ASC reading
 
 /// True when the data part can hold what the header announces (one byte per item at least).
 bool Plausible(const num_detail::TDataTableImage& img, std::size_t bytes) {
@@ -254,68 +456,91 @@ bool Plausible(const num_detail::TDataTableImage& img, std::size_t bytes) {
   return items <= have && c <= have && r <= have;
 }
 
-int ReadAscSetup(TAscTokens& in, num_detail::TDataTableImage& img) {
+int ReadAscSetup(TAscItems& in, num_detail::TDataTableImage& img) {
   img.Setup.resize(static_cast<std::size_t>(img.Cols));
   img.ColAtt.assign(static_cast<std::size_t>(img.Cols), 0);
   for (int c = 0; c < img.Cols; ++c) {
     int scale = 0, attribute = 0, labels = 0;
-    if (!IntIn(in, stUnknown, stRatio, scale) || !IntIn(in, 0, 255, attribute) || !IntIn(in, 0, 25, labels))
+    if (!in.Int(stUnknown, stRatio, u"a scale type", scale) || !in.Int(0, 255, u"a column attribute", attribute) ||
+        !in.Int(0, 25, u"a number of labels", labels))
       return kCodeBadNumber;
     TVTypeSpec& vt = img.Setup[static_cast<std::size_t>(c)];
     vt.MScaleType = static_cast<TMScaleType>(scale);
     img.ColAtt[static_cast<std::size_t>(c)] = static_cast<uint8_t>(attribute);
-    std::string label;
+    TNominalIDStr label;
     for (int k = 1; k <= labels; ++k) {
-      if (!in.Name(label, 10)) return kCodeBadNumber;
+      if (!in.Name(label, 10, u"a label")) return kCodeBadNumber;
       vt.SetID(k, label);
     }
   }
   int count = 0, col = 0, row = 0, state = 0;
-  if (!IntIn(in, 0, INT_MAX, count)) return kCodeBadNumber;
+  if (!in.Int(0, INT_MAX, u"a number of cell states", count)) return kCodeBadNumber;
   for (int i = 0; i < count; ++i) {
-    if (!IntIn(in, 1, img.Cols, col) || !IntIn(in, 1, img.Rows, row) || !IntIn(in, 0, 255, state))
+    if (!in.Int(1, img.Cols, u"a column of the table", col) || !in.Int(1, img.Rows, u"a row of the table", row) ||
+        !in.Int(0, 255, u"a cell state", state))
       return kCodeBadNumber;
     img.States[img.At(col - 1, row - 1)] = static_cast<uint8_t>(state);
   }
   return 0;
 }
 
-int ReadAscData(TAscTokens& in, num_detail::TDataTableImage& img) {
+int ReadAscData(TAscItems& in, num_detail::TDataTableImage& img) {
   const std::size_t nc = static_cast<std::size_t>(img.Cols), nr = static_cast<std::size_t>(img.Rows);
   img.ColNames.assign(img.HasColNames ? nc : 0, TDTNameStr());
   for (TDTNameStr& name : img.ColNames)
-    if (!in.Name(name, 50)) return kCodeBadNumber;
+    if (!in.Name(name, 50, u"a column name")) return kCodeBadNumber;
   img.RowNames.assign(img.HasRowNames ? nr : 0, TDTNameStr());
   img.RowAtt.assign(nr, 0);
   img.Values.assign(nc * nr, 0.0);
   img.States.assign(nc * nr, 0);
-  String t;
   for (int r = 0; r < img.Rows; ++r) {
     int attribute = 0;
-    if (img.HasRowAtt && !IntIn(in, 0, 255, attribute)) return kCodeBadAttribute;
+    if (img.HasRowAtt && !in.Int(0, 255, u"a row attribute", attribute, kCodeBadAttribute)) return kCodeBadAttribute;
     img.RowAtt[static_cast<std::size_t>(r)] = static_cast<uint8_t>(attribute);
-    if (img.HasRowNames && !in.Name(img.RowNames[static_cast<std::size_t>(r)], 50)) return kCodeBadNumber;
+    if (img.HasRowNames && !in.Name(img.RowNames[static_cast<std::size_t>(r)], 50, u"a row name")) return kCodeBadNumber;
     for (int c = 0; c < img.Cols; ++c)
-      if (!in.Token(t) || !num_detail::ParseDoubleToken(t, img.Values[img.At(c, r)])) return kCodeBadNumber;
+      if (!in.Value(img.Values[img.At(c, r)])) return kCodeBadNumber;
   }
   return img.HasSetup ? ReadAscSetup(in, img) : 0;
 }
 
-/// Reads an ASC image from the stream's position; the stream is left behind the last item read.
-int ReadAscImage(TStream& in, num_detail::TDataTableImage& img, const TComponent& owner) {
-  if (const int code = ReadAscHeader(in, img); code != 0) return code;
-  const int64_t start = in.Position();
-  std::vector<uint8_t> bytes;
-  num_detail::GuardAlloc<EQeltaDataTableError>(owner, u"not enough memory on heap", [&] {
-    bytes.resize(static_cast<std::size_t>(std::max<int64_t>(num_detail::StreamRemaining(in), 0)));
-  });
-  bytes.resize(static_cast<std::size_t>(in.Read(bytes.data(), static_cast<int64_t>(bytes.size()))));
-  if (!Plausible(img, bytes.size())) return kCodeBadNumber;
-  TAscTokens tokens(bytes.data(), bytes.size());
+/// The data part of an ASC text from byte `from` into img; 0 or a code with its refusal. used: the
+/// bytes behind the last item read.
+int ReadAscBody(const TText& t, std::size_t& used, num_detail::TDataTableImage& img, const TComponent& owner,
+                TRefusal& why) {
+  if (!Plausible(img, t.N - used)) {
+    why = {kCodeBadNumber, used, 0, false, 0,
+           u"the header announces " + IntToStr(img.Cols) + u" columns by " + IntToStr(img.Rows) +
+               u" rows, more than the " + IntToStr(static_cast<int64_t>(t.N - used)) + u" bytes after it can hold"};
+    return kCodeBadNumber;
+  }
+  TAscItems items(t, used);
   int code = 0;
   num_detail::GuardAlloc<EQeltaDataTableError>(owner, u"not enough memory on heap",
-                                           [&] { code = ReadAscData(tokens, img); });
-  in.SetPosition(start + static_cast<int64_t>(tokens.Pos()));
+                                           [&] { code = ReadAscData(items, img); });
+  used = items.Pos();
+  why = items.Why;
+  return code;
+}
+
+/// Reads an ASC image from the stream's position; 0, or a code and why. A stream that can seek back
+/// is left behind the last item read, any other at its end.
+int ReadAscImage(TStream& in, num_detail::TDataTableImage& img, const TComponent& owner, String& why) {
+  const bool seekable = CanSeekBack(in);
+  const int64_t start = seekable ? in.Position() : 0;
+  std::vector<uint8_t> bytes;
+  num_detail::GuardAlloc<EQeltaDataTableError>(owner, u"not enough memory on heap",
+                                           [&] { ReadRest(in, seekable, bytes); });
+  const TText text = TextOf(bytes);
+  std::size_t used = 0;
+  TRefusal refusal;
+  int code = ReadAscHeader(text, img, used);
+  if (code != 0)
+    refusal = HeaderRefusal(text, code);
+  else
+    code = ReadAscBody(text, used, img, owner, refusal);
+  if (code != 0) why = RefusalText(text, refusal);
+  if (seekable) in.SetPosition(start + static_cast<int64_t>(text.Mark + used));
   return code;
 }
 
@@ -365,6 +590,7 @@ struct TCsvFile {
   };
   String Comment;
   uint8_t Delimiter = ',';
+  bool Utf8 = false;  ///< the file opens with the UTF-8 byte-order mark
   std::vector<TRecord> Records;
 };
 
@@ -436,14 +662,17 @@ std::size_t ScanField(const uint8_t* p, std::size_t n, std::size_t i, uint8_t d,
   return i < n ? i + 1 : i;
 }
 
-/// Splits bytes into records (RFC 4180), after the comment line.
-void SplitCsv(const uint8_t* p, std::size_t n, TCSVDelimiters which, TCsvFile& f) {
+/// Splits a text into records (RFC 4180), after the comment line.
+void SplitCsv(const TText& t, TCSVDelimiters which, TCsvFile& f) {
+  const uint8_t* p = t.P;
+  const std::size_t n = t.N;
+  f.Utf8 = t.Utf8;
   std::size_t i = 0;
   if (n > 0 && p[0] == '#') {
     std::size_t e = 1;
     while (e < n && p[e] != 10 && p[e] != 13) ++e;
     const std::size_t from = e > 1 && p[1] == ' ' ? 2 : 1;
-    f.Comment = RemoveControlChars(AnsiToString(std::string_view(reinterpret_cast<const char*>(p) + from, e - from)));
+    f.Comment = RemoveControlChars(Decoded(std::string_view(reinterpret_cast<const char*>(p) + from, e - from), t.Utf8));
     i = e;
   }
   i = SkipLineEnds(p, n, i);
@@ -464,13 +693,15 @@ void SplitCsv(const uint8_t* p, std::size_t n, TCSVDelimiters which, TCsvFile& f
 /// field holds "" for a quote).
 class TCsvCursor {
  public:
-  TCsvCursor(const uint8_t* p, std::size_t n, const TCsvFile& f, std::size_t record)
-      : FP(p), FN(n), FD(f.Delimiter), FAt(f.Records[record].Begin) {}
+  TCsvCursor(const TText& t, const TCsvFile& f, std::size_t record)
+      : FP(t.P), FN(t.N), FD(f.Delimiter), FAt(f.Records[record].Begin) {}
   /// The next field's text, valid until the next call.
   std::string_view Next() {
     TCsvField field;
     bool more = false;
+    FBegin = FAt;
     FAt = ScanField(FP, FN, FAt, FD, field, more);
+    FEnd = field.Quoted ? std::min(field.End + 1, FN) : field.End;
     const std::string_view raw(reinterpret_cast<const char*>(FP) + field.Begin, field.End - field.Begin);
     if (!field.Quoted || raw.find('"') == std::string_view::npos) return raw;
     FUnquoted.clear();
@@ -480,12 +711,17 @@ class TCsvCursor {
     }
     return FUnquoted;
   }
+  /// The refusal of the field Next answered last, as the file holds it (quotes included).
+  TRefusal Refusal(int code, std::size_t number, const String& why) const {
+    return {code, FBegin, FEnd - FBegin, true, number, why};
+  }
 
  private:
   const uint8_t* FP;
   std::size_t FN;
   uint8_t FD;
   std::size_t FAt;
+  std::size_t FBegin = 0, FEnd = 0;  ///< the span of the field Next answered last
   std::string FUnquoted;
 };
 
@@ -530,44 +766,58 @@ bool CsvAttribute(std::string_view field, uint8_t& attribute) {
 }
 
 /// Column names: the header record's fields from the first value on, default names beyond it.
-void CsvColumnNames(const uint8_t* p, std::size_t size, const TCsvFile& f, const TCsvLayout& at,
-                    num_detail::TDataTableImage& img) {
+void CsvColumnNames(const TText& t, const TCsvFile& f, const TCsvLayout& at, num_detail::TDataTableImage& img) {
   img.ColNames.reserve(static_cast<std::size_t>(img.Cols));
-  TCsvCursor header(p, size, f, 0);
+  TCsvCursor header(t, f, 0);
   for (std::size_t k = 0; k < f.Records[0].Count; ++k) {
     const std::string_view name = header.Next();
-    if (k >= at.V0) img.ColNames.emplace_back(name.substr(0, 50));
+    if (k >= at.V0) img.ColNames.push_back(NameOf(name, f.Utf8, 50));
   }
   while (img.ColNames.size() < static_cast<std::size_t>(img.Cols))
     img.ColNames.push_back(TDataTable::DefaultName('C', static_cast<int>(img.ColNames.size() + 1)));
 }
 
-/// Data record rec into row r of the image; 0 or a code.
-int CsvRow(const uint8_t* p, std::size_t size, const TCsvFile& f, const TCsvLayout& at, std::size_t rec, int r,
-           num_detail::TDataTableImage& img) {
-  TCsvCursor fields(p, size, f, rec);
+/// Data record rec into row r of the image; 0 or a code and why.
+int CsvRow(const TText& t, const TCsvFile& f, const TCsvLayout& at, std::size_t rec, int r,
+           num_detail::TDataTableImage& img, TRefusal& why) {
+  TCsvCursor fields(t, f, rec);
   for (std::size_t k = 0; k < f.Records[rec].Count; ++k) {
     const std::string_view field = fields.Next();
     const std::size_t row = static_cast<std::size_t>(r);
-    if (k == 0 && at.RowNames) img.RowNames[row] = field.substr(0, 50);
-    if (at.Attributes && k + 1 == at.V0 && !CsvAttribute(field, img.RowAtt[row])) return kCodeBadAttribute;
+    if (k == 0 && at.RowNames) img.RowNames[row] = NameOf(field, f.Utf8, 50);
+    if (at.Attributes && k + 1 == at.V0 && !CsvAttribute(field, img.RowAtt[row])) {
+      why = fields.Refusal(kCodeBadAttribute, k + 1, u"is not a row attribute (0..255)");
+      return kCodeBadAttribute;
+    }
     if (k < at.V0) continue;
     const std::size_t cell = img.At(static_cast<int>(k - at.V0), r);
-    if (!CsvValue(field, img.Values[cell], img.States[cell])) return kCodeBadNumber;
+    if (!CsvValue(field, img.Values[cell], img.States[cell])) {
+      why = fields.Refusal(kCodeBadNumber, k + 1, u"is not a number");
+      return kCodeBadNumber;
+    }
   }
   return 0;
 }
 
-/// The image of a split CSV file; 0 or a code.
-int CsvImage(const uint8_t* p, std::size_t size, const TCsvFile& f, bool colHeaders, bool rowHeaders,
-             num_detail::TDataTableImage& img) {
+/// The refusal of a table larger than the file can fill: at the widest record's last field.
+TRefusal TooLarge(const TText& t, const TCsvFile& f, int64_t cols, int64_t rows) {
+  const auto widest = std::max_element(f.Records.begin(), f.Records.end(),
+                                       [](const auto& a, const auto& b) { return a.Count < b.Count; });
+  return {kCodeBadNumber, widest->Begin, 0, false, widest->Count,
+          u"a table of " + IntToStr(cols) + u" columns by " + IntToStr(rows) + u" rows is more than the file's " +
+              IntToStr(static_cast<int64_t>(t.N + t.Mark)) + u" bytes can fill"};
+}
+
+/// The image of a split CSV file; 0 or a code and why.
+int CsvImage(const TText& t, const TCsvFile& f, bool colHeaders, bool rowHeaders, num_detail::TDataTableImage& img,
+             TRefusal& why) {
   const std::size_t records = f.Records.size();
   TCsvLayout at;
   at.First = colHeaders && records > 0 ? 1 : 0;
   at.RowNames = rowHeaders;
   const std::size_t nameAt = rowHeaders ? 1 : 0;
   if (at.First == 1 && f.Records[0].Count > nameAt) {
-    TCsvCursor header(p, size, f, 0);
+    TCsvCursor header(t, f, 0);
     for (std::size_t k = 0; k < nameAt; ++k) header.Next();
     at.Attributes = header.Next() == kAttributeHeader;
   }
@@ -576,21 +826,23 @@ int CsvImage(const uint8_t* p, std::size_t size, const TCsvFile& f, bool colHead
   for (const TCsvFile::TRecord& record : f.Records)
     cols = std::max(cols, static_cast<int64_t>(record.Count) - static_cast<int64_t>(at.V0));
   const int64_t rows = static_cast<int64_t>(records - at.First);
-  if (cols > INT_MAX || rows > INT_MAX || !num_detail::CellsFitInput(cols * rows, sizeof(double), static_cast<int64_t>(size)))
+  if (cols > INT_MAX || rows > INT_MAX || !num_detail::CellsFitInput(cols * rows, sizeof(double), static_cast<int64_t>(t.N))) {
+    why = TooLarge(t, f, cols, rows);
     return kCodeBadNumber;
+  }
   img.Comment = f.Comment;
   img.Cols = static_cast<int>(cols);
   img.Rows = static_cast<int>(rows);
   img.HasColNames = at.First == 1;
   img.HasRowNames = rowHeaders;
   img.HasRowAtt = at.Attributes;
-  if (img.HasColNames) CsvColumnNames(p, size, f, at, img);
+  if (img.HasColNames) CsvColumnNames(t, f, at, img);
   img.RowNames.assign(rowHeaders ? static_cast<std::size_t>(rows) : 0, TDTNameStr());
   img.RowAtt.assign(static_cast<std::size_t>(rows), 0);
   img.Values.assign(static_cast<std::size_t>(cols * rows), 0.0);
   img.States.assign(static_cast<std::size_t>(cols * rows), csEmpty);
   for (int r = 0; r < img.Rows; ++r)
-    if (const int code = CsvRow(p, size, f, at, at.First + static_cast<std::size_t>(r), r, img); code != 0) return code;
+    if (const int code = CsvRow(t, f, at, at.First + static_cast<std::size_t>(r), r, img, why); code != 0) return code;
   return 0;
 }
 
@@ -755,9 +1007,14 @@ void TDataTable::PlaceImage(const TImage& img, int PosX, int PosY, bool ReplaceI
   }
 }
 
-int TDataTable::ReadAsc(TStream& in, bool whole, int PosX, int PosY, bool ReplaceIDs) {
+int TDataTable::ReadAsc(TStream& in, bool whole, int PosX, int PosY, bool ReplaceIDs, const String& FileName) {
+  FImportError.clear();
   TImage img;
-  if (const int code = ReadAscImage(in, img, *this); code != 0) return code;
+  String why;
+  if (const int code = ReadAscImage(in, img, *this, why); code != 0) {
+    FImportError = FileName.empty() ? why : num_detail::InFile(FileName, why);
+    return code;
+  }
   if (whole)
     TakeImage(img);
   else
@@ -778,29 +1035,31 @@ String TDataTable::ExportAsASC(TStream& OutStream, int Precision) const {
 }
 
 int TDataTable::ImportASC(const String& FName) {
+  FImportError.clear();  // also when the file cannot be opened
   TFileStream f(FName, fmOpenRead);
-  return ReadAsc(f, true, 1, 1, false);
+  return ReadAsc(f, true, 1, 1, false, FName);
 }
 
-int TDataTable::ImportASC(TStream& InStream) { return ReadAsc(InStream, true, 1, 1, false); }
+int TDataTable::ImportASC(TStream& InStream) { return ReadAsc(InStream, true, 1, 1, false, String()); }
 
 int TDataTable::ImportASC(const TClipboard* ClipBd) {
   TStringStream s(ClipBd != nullptr ? ClipBd->AsText() : String());
-  return ReadAsc(s, true, 1, 1, false);
+  return ReadAsc(s, true, 1, 1, false, String());
 }
 
 int TDataTable::ReadFromASC(const String& FName, int PosX, int PosY, bool ReplaceIDs) {
+  FImportError.clear();
   TFileStream f(FName, fmOpenRead);
-  return ReadAsc(f, false, PosX, PosY, ReplaceIDs);
+  return ReadAsc(f, false, PosX, PosY, ReplaceIDs, FName);
 }
 
 int TDataTable::ReadFromASC(TStream& InStream, int PosX, int PosY, bool ReplaceIDs) {
-  return ReadAsc(InStream, false, PosX, PosY, ReplaceIDs);
+  return ReadAsc(InStream, false, PosX, PosY, ReplaceIDs, String());
 }
 
 int TDataTable::ReadFromASC(const TClipboard* ClipBd, int PosX, int PosY, bool ReplaceIDs) {
   TStringStream s(ClipBd != nullptr ? ClipBd->AsText() : String());
-  return ReadAsc(s, false, PosX, PosY, ReplaceIDs);
+  return ReadAsc(s, false, PosX, PosY, ReplaceIDs, String());
 }
 
 // [SECTION] CSV entry points
@@ -838,17 +1097,25 @@ String TDataTable::ExportAsCSV(const String& FName, int Precision, TCSVDelimiter
 
 int TDataTable::ImportFromCSV(const String& FName, TCSVDelimiters Delimiter, bool IncludeColHeaders,
                               bool IncludeRowHeaders) {
-  TMemoryStream bytes;
-  bytes.LoadFromFile(FName);
-  const uint8_t* p = bytes.Memory();
+  FImportError.clear();
+  std::vector<uint8_t> bytes;
+  num_detail::GuardAlloc<EQeltaDataTableError>(*this, u"not enough memory on heap", [&] {
+    TFileStream file(FName, fmOpenRead);
+    ReadRest(file, CanSeekBack(file), bytes);
+  });
+  const TText text = TextOf(bytes);
   TCsvFile f;
   TImage img;
+  TRefusal why;
   int code = 0;
   num_detail::GuardAlloc<EQeltaDataTableError>(*this, u"not enough memory on heap", [&] {
-    SplitCsv(p, static_cast<std::size_t>(bytes.Size()), Delimiter, f);
-    code = CsvImage(p, static_cast<std::size_t>(bytes.Size()), f, IncludeColHeaders, IncludeRowHeaders, img);
+    SplitCsv(text, Delimiter, f);
+    code = CsvImage(text, f, IncludeColHeaders, IncludeRowHeaders, img, why);
   });
-  if (code == 0) TakeImage(img);
+  if (code == 0)
+    TakeImage(img);
+  else
+    FImportError = num_detail::InFile(FName, RefusalText(text, why));
   return code;
 }
 

@@ -13,9 +13,14 @@
 //    row count the file cannot hold answers 250 without reserving memory for it (the store grows
 //    with the rows actually read).
 //  - The end of the file before the last number answers 250 (the text-file reader gives 0 there).
+//  - A negative Precision wrote strff's two significant digits, so a point came back as another
+//    (DBL_MAX as 1.8E+0308, which the importer refuses; -0 as 0; at -2 an exponent beyond 99 as
+//    stars): it now writes the fewest digits that read back exactly, as the data table's files do.
 
 #include <vector>
 
+#include "Encoding.h"
+#include "Qelta_datatable.h"
 #include "Qelta_filesys.h"
 #include "Qelta_linalg_internal.h"
 #include "Qelta_math2.h"
@@ -55,6 +60,11 @@ void SkipName(TextFile& f) {
   }
 }
 
+/// A coordinate's text: strff(v, 1, Precision), at a negative Precision the shortest exact text.
+String PointText(double v, int Precision) {
+  return Precision < 0 ? AnsiToString(num_detail::ShortestExponentText(v, Precision == -2)) : strff(v, 1, Precision);
+}
+
 String OneLine(String text) {
   for (Char& c : text)
     if (c == u'\n' || c == u'\r') c = u' ';
@@ -72,7 +82,7 @@ void TCurveFit::ExportAsASC(const String& FName, const String& Comment, int Prec
   WriteLn(f, IntToStr(FNumData) + u"\t;nr. of rows");
   WriteLn(f, u"FALSE TRUE FALSE\t;row attributes, column names, row names");
   WriteLn(f, u"x   y");
-  for (int i = 1; i <= FNumData; ++i) WriteLn(f, strff(GetDataX(i), 1, Precision) + u"\t" + strff(GetDataY(i), 1, Precision));
+  for (int i = 1; i <= FNumData; ++i) WriteLn(f, PointText(GetDataX(i), Precision) + u"\t" + PointText(GetDataY(i), Precision));
   CloseFile(f);
 }
 

@@ -10,6 +10,7 @@
 #    program needs the libraries in that order (DT_NEEDED) and runs without LD_LIBRARY_PATH, the host
 #    through every scenario (the numerics files with the map library loaded, the exits); the window
 #    quick start without a display says why in one line of its own and ends with 1;
+#  - the README's matrix snippet compiles with the includes it shows, the rest as the body of main;
 #  - the README's picture of the window quick start equals the one the program makes now (Xvfb);
 #  - the add_subdirectory route: examples/consumer with the source tree as its subfolder (EXCLUDE_FROM_ALL),
 #    no build type of its own: the quick starts build (with <qelta/X.h> includes) and run, the host's build
@@ -76,6 +77,13 @@ for order in pc_order reverse_order; do
   build "$order" "$command" host hosts/host.cpp & pids+=($!)
 done
 for pid in "${pids[@]}"; do wait "$pid"; done
+
+# The README's first snippet (the matrix): its includes first, every other line as the body of main.
+snippet=build/consumer-pc/readme-matrix.cpp
+awk '/^## Quick start/ { q = 1 } q && /^```cpp$/ { c = 1; next } c && /^```$/ { exit } c' README.md >"$snippet.txt"
+{ grep '^#include' "$snippet.txt"; echo 'int main() {'; grep -v '^#include' "$snippet.txt"; echo '}'; } >"$snippet"
+grep -q 'TMatrix' "$snippet" || { echo "consumer-check: the README's quick start shows no matrix snippet" >&2; exit 1; }
+build pc_order "$readme_command" readme-matrix "$snippet"
 
 # window_without_display <program>: its one line (the display libraries SDL tries may add their own before
 # it) and exit code 1.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -488,6 +489,28 @@ TEST(TBoxPlot, SaveDataASCWritesTheTableAndTheBoxParameters) {
   EXPECT_EQ(lines[5], " Min:  1.00000E+00 -4.00000E+00 ");
   EXPECT_EQ(lines[8], "  Q2:  5.00000E+00 " + StringToUtf8(strff(QuartsOf(*p.Data, 2).q2, 12, -2)) + " ");
   EXPECT_EQ(lines[11], " Max:  9.00000E+00  8.00000E+00 ");
+}
+
+// Regression: the table part was written with two significant digits (46357.333 as 4.6E+04), so it read
+// back as other numbers; it now reads back through ImportASC bit for bit.
+TEST(TBoxPlot, SaveDataASCsTableReadsBackExactly) {
+  qelta::test::TempDir dir;
+  TTestBoxPlot p;
+  Fill(p, 1, {46357.333, 1.0 / 3, -0.0, 2.5e-300});
+  Fill(p, 2, {-7.125, 1e100});
+  p.Enable();
+  p.SaveDataASC(dir / "box.asc");
+  TDataTable back(nullptr);
+  ASSERT_EQ(back.ImportASC(dir / "box.asc"), 0) << StringToUtf8(back.LastImportError());
+  ASSERT_EQ(back.NrOfColumns(), p.Data->NrOfColumns());
+  ASSERT_EQ(back.NrOfRows(), p.Data->NrOfRows());
+  for (int c = 1; c <= back.NrOfColumns(); ++c)
+    for (int r = 1; r <= back.NrOfRows(); ++r) {
+      EXPECT_EQ(std::bit_cast<uint64_t>(back.NumericData->GetVal(c, r)),
+                std::bit_cast<uint64_t>(p.Data->NumericData->GetVal(c, r)))
+          << c << " " << r;
+      EXPECT_EQ(back.GetCellState(c, r), p.Data->GetCellState(c, r));
+    }
 }
 
 TEST(TBoxPlot, SaveDataASCRaisesWhenTheFileCannotBeWritten) {

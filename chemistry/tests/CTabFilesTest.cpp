@@ -2,6 +2,7 @@
 // CTABG, on small fixtures; truncated and hostile input.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -12,11 +13,13 @@
 #include "CTabTestKit.h"
 #include "Encoding.h"
 #include "FileTestKit.h"
+#include "Qelta_cform.h"
 #include "Qelta_cstruct.h"
 #include "Streams.h"
 #include "TextFiles.h"
 
 using namespace qelta;
+using qelta::test::PipeFeed;
 using qelta::test::TableIsSymmetric;
 using qelta::test::TableIsTidy;
 using qelta::test::TempDir;
@@ -50,6 +53,32 @@ std::string EthanolCTab() {
 
 std::string MolHeader(const char* name) { return std::string(name) + "\n  program\n\n"; }
 
+// Written by RDKit 2022.09 (Chem.MolToMolBlock after AllChem.Compute2DCoords, the name set): the charges only
+// in "M  CHG" lines and the 13C only in an "M  ISO" line, the atom block's columns 0.
+const char kAnilinium[] =
+    "anilinium\n     RDKit          2D\n\n  7  7  0  0  0  0  0  0  0  0999 V2000\n"
+    "    2.5714    0.0000    0.0000 N   0  0  0  0  0  4  0  0  0  0  0  0\n"
+    "    1.0714   -0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    0.3214   -1.2990    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "   -1.1786   -1.2990    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "   -1.9286    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "   -1.1786    1.2990    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    0.3214    1.2990    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "  1  2  1  0\n  2  3  2  0\n  3  4  1  0\n  4  5  2  0\n  5  6  1  0\n  6  7  2  0\n  7  2  1  0\n"
+    "M  CHG  1   1   1\nM  END\n";
+const char kMethylammonium13C[] =
+    "methylammonium-13C\n     RDKit          2D\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+    "   -0.7500    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    0.7500   -0.0000    0.0000 N   0  0  0  0  0  4  0  0  0  0  0  0\n"
+    "  1  2  1  0\nM  CHG  1   2   1\nM  ISO  1   1  13\nM  END\n";
+
+// One reader's answer and table.
+struct TReadOut {
+  const char* Reader;
+  bool Ok;
+  std::unique_ptr<TCTab> Table;
+};
+
 class CTabFiles : public ::testing::Test {
  protected:
   // Reads the text through a text file and answers the reader's result.
@@ -64,14 +93,43 @@ class CTabFiles : public ::testing::Test {
   bool CTab(TCTab& t, const std::string& text) {
     return ReadText(t, text, [](TCTab& c, TextFile& f) { return c.ReadFromMDLCTabFile(f); });
   }
-  bool CTabStream(TCTab& t, const std::string& text) {
+  // Reads the text through a memory stream and answers the reader's result.
+  template <typename Reader>
+  bool ReadStream(TCTab& t, const std::string& text, Reader read) {
     TMemoryStream s;
     s.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
     s.SetPosition(0);
-    return t.ReadFromMDLCTabStream(s);
+    return read(t, s);
+  }
+  bool CTabStream(TCTab& t, const std::string& text) {
+    return ReadStream(t, text, [](TCTab& c, TStream& s) { return c.ReadFromMDLCTabStream(s); });
   }
   bool Mol(TCTab& t, const std::string& text) {
     return ReadText(t, text, [](TCTab& c, TextFile& f) { return c.ReadFromMDLMolFile(f); });
+  }
+  bool MolStream(TCTab& t, const std::string& text) {
+    return ReadStream(t, text, [](TCTab& c, TStream& s) { return c.ReadFromMDLMolStream(s); });
+  }
+  bool SD(TCTab& t, const std::string& text) {
+    TProps props;
+    return ReadText(t, text, [&](TCTab& c, TextFile& f) { return c.ReadFromMDLSDFile(f, props); });
+  }
+  // A connection table through every MDL reader: as a connection table and as a mol file, each from a text file
+  // and from a stream, and as an SD record.
+  std::vector<TReadOut> EveryMDLReader(const std::string& ctab) {
+    std::vector<TReadOut> out;
+    const auto add = [&](const char* reader, const std::function<bool(TCTab&)>& read) {
+      auto t = std::make_unique<TCTab>(nullptr);
+      const bool ok = read(*t);
+      out.push_back({reader, ok, std::move(t)});
+    };
+    const std::string mol = MolHeader("m") + ctab;
+    add("ctab file", [&](TCTab& t) { return CTab(t, ctab); });
+    add("ctab stream", [&](TCTab& t) { return CTabStream(t, ctab); });
+    add("mol file", [&](TCTab& t) { return Mol(t, mol); });
+    add("mol stream", [&](TCTab& t) { return MolStream(t, mol); });
+    add("sd record", [&](TCTab& t) { return SD(t, mol + "$$$$\n"); });
+    return out;
   }
   bool Contab(TCTab& t, const std::string& text) {
     return ReadText(t, text, [](TCTab& c, TextFile& f) { return c.ReadFromClearTextFile(f); });
@@ -219,6 +277,90 @@ TEST_F(CTabFiles, TruncatedInputKeepsTheCountAndSkipsCompletion) {
   EXPECT_TRUE(CTab(t, Counts(2, 2) + AtomLine(0, 0, 0, "C") + AtomLine(1, 0, 0, "O") + BondLine(1, 2, 2)));
   EXPECT_EQ(t.CheckConnect(1, 2), 2);
   EXPECT_EQ(t.CheckConnect(2, 1), 0);  // no symmetric completion
+}
+
+TEST_F(CTabFiles, PropertyLinesReplaceTheAtomBlockValuesOfTheirKind) {
+  // C with mass difference 1 and charge code 3 (+1), N, O with charge code 5 (-1).
+  const std::string atoms = Counts(3, 2) + AtomLine(0, 0, 0, "C", 1, 3) + AtomLine(1, 0, 0, "N") +
+                            AtomLine(1, 1, 0, "O", 0, 5) + BondLine(1, 2, 1) + BondLine(2, 3, 1);
+  const struct {
+    std::string lines;
+    bool ok;
+    std::array<int, 3> charges, masses;
+  } cases[] = {
+      {"", true, {1, 0, -1}, {13, 14, 16}},  // none: the atom block
+      {"M  CHG  1   2   1\n", true, {0, 1, 0}, {13, 14, 16}},
+      {"M  ISO  1   3  18\n", true, {1, 0, -1}, {12, 14, 18}},
+      {"M  CHG  2   1  -4   3   5\nM  CHG  1   2 127\nM  ISO  2   1  11   2  15\n", true, {-4, 127, 5}, {11, 15, 16}},
+      {"M  CHG  1   1 -128\nM  ISO  1   2 65535\n", true, {-128, 0, 0}, {12, 65535, 16}},  // fields our writer widens
+      {"M  CHG  0\n", true, {0, 0, 0}, {13, 14, 16}},  // no pairs: the atom-block charges are dropped all the same
+      {"M  CHG  1   2   1   3   1\n", true, {0, 1, 0}, {13, 14, 16}},  // a pair beyond the count is not read
+      {"M  RAD  1   1   2\nA    2\nN1\nV    3 x\n", true, {1, 0, -1}, {13, 14, 16}},  // other lines pass
+      {"M  END\nM  CHG  1   2   1\n", true, {1, 0, -1}, {13, 14, 16}},  // after "M  END": not the block's
+      // Unsound lines give false; the rest of the record is read.
+      {"M  CHG  2   1   1   4  -1\nM  ISO  1   2  15\n", false, {1, 0, 0}, {12, 15, 16}},  // no atom 4
+      {"M  CHG  2   0   1   2  -1\n", false, {0, -1, 0}, {13, 14, 16}},
+      {"M  CHG  2   2   1\n", false, {0, 1, 0}, {13, 14, 16}},  // cut short
+      {"M  CHG\n", false, {0, 0, 0}, {13, 14, 16}},
+      {"M  CHG -1   1   1\n", false, {0, 0, 0}, {13, 14, 16}},
+      {"M  CHG  2   x   1   2   1\n", false, {0, 0, 0}, {13, 14, 16}},  // no integer: the line ends there
+      {"M  CHG  2   1 200   2   1\n", false, {0, 1, 0}, {13, 14, 16}},  // beyond a byte
+      {"M  ISO  2   1   0   2 70000\n", false, {1, 0, -1}, {12, 14, 16}},
+      {"M  CHG  1" + std::string(100000, ' ') + "\n", false, {0, 0, 0}, {13, 14, 16}},
+      {"M  ISO  1   1 " + std::string(100000, '9') + "\n", false, {1, 0, -1}, {12, 14, 16}},
+  };
+  for (const auto& c : cases) {
+    const std::string label = c.lines.substr(0, 40);
+    for (const TReadOut& out : EveryMDLReader(atoms + c.lines + "M  END\n")) {
+      EXPECT_EQ(out.Ok, c.ok) << out.Reader << ": " << label;
+      for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(out.Table->GetCharge(i), c.charges[i - 1]) << out.Reader << " atom " << i << ": " << label;
+        EXPECT_EQ(out.Table->GetAtWeight(i), c.masses[i - 1]) << out.Reader << " atom " << i << ": " << label;
+      }
+      EXPECT_EQ(out.Table->CheckConnect(3, 2), 1) << out.Reader << ": " << label;
+    }
+  }
+}
+
+TEST_F(CTabFiles, RecordsOfCurrentWritersReadWithTheirChargesOneAfterAnother) {
+  // Regression: the property lines were not read, so anilinium read as neutral C6 H7 N, and a second record
+  // of the same file or stream began on the "M  CHG" line.
+  const auto check = [](const TCTab& first, const TCTab& second, const char* how) {
+    EXPECT_EQ(first.StrucName(), u"anilinium") << how;
+    EXPECT_EQ(first.GetCharge(1), 1) << how;
+    TFormulaRec f;
+    ASSERT_TRUE(first.CalcMolecularFormula(f)) << how;
+    EXPECT_EQ(f.FLeng, 3) << how;
+    EXPECT_EQ(std::vector<int>({f.AtNum[1], f.AtCnt[1], f.AtNum[2], f.AtCnt[2], f.AtNum[3], f.AtCnt[3]}),
+              std::vector<int>({6, 6, 1, 8, 7, 1}))
+        << how;
+    EXPECT_EQ(second.StrucName(), u"methylammonium-13C") << how;
+    EXPECT_EQ(second.GetAtWeight(1), 13) << how;
+    EXPECT_EQ(second.GetCharge(2), 1) << how;
+  };
+  const std::string both = std::string(kAnilinium) + kMethylammonium13C;
+  TCTab first(nullptr), second(nullptr);
+  {
+    PipeFeed pipe(both);
+    TFileStream s(pipe.Path(), fmOpenRead);
+    ASSERT_TRUE(first.ReadFromMDLMolStream(s));
+    ASSERT_TRUE(second.ReadFromMDLMolStream(s));
+    check(first, second, "pipe");
+  }
+  TextFile f;
+  Open(f, both);
+  ASSERT_TRUE(first.ReadFromMDLMolFile(f));
+  ASSERT_TRUE(second.ReadFromMDLMolFile(f));
+  EXPECT_TRUE(Eof(f));
+  CloseFile(f);
+  check(first, second, "text file");
+  Open(f, std::string(kAnilinium) + "> <BOILP>\n184\n\n$$$$\n" + kMethylammonium13C + "$$$$\n");
+  TProps props;
+  ASSERT_TRUE(first.ReadFromMDLSDFile(f, props));
+  EXPECT_EQ(props[1].Par, 184);
+  ASSERT_TRUE(second.ReadFromMDLSDFile(f, props));
+  CloseFile(f);
+  check(first, second, "sd file");
 }
 
 TEST_F(CTabFiles, MolFileTakesTheNameLine) {
@@ -405,5 +547,27 @@ TEST_F(CTabFiles, WrittenMolFilesReadBack) {
   EXPECT_EQ(back.StrucName(), u"17");
   const std::string ctab = Written([&](TextFile& f) { t.WriteToMDLCTabFile(f); });
   ASSERT_TRUE(CTab(back, ctab));
+  EXPECT_EQ(back.CompareWith(t) & ~0x0002, 0);
+}
+
+TEST_F(CTabFiles, WrittenExtremeChargesAndMassesReadBack) {
+  // Regression: charges beyond +-3 and masses beyond the atom block's differences went only into the
+  // property lines, which the readers skipped, so they read back as 0 and the nominal mass.
+  TCTab t(nullptr);
+  ASSERT_TRUE(CTab(t, Counts(4, 3) + AtomLine(0, 0, 0, "C") + AtomLine(1, 0, 0, "N") + AtomLine(1, 1, 0, "U") +
+                          AtomLine(2, 1, 0, "H") + BondLine(1, 2, 1) + BondLine(2, 3, 1) + BondLine(3, 4, 1)));
+  const int charges[] = {-128, 127, -4, 0}, masses[] = {65535, 1, 235, 3};
+  for (int i = 1; i <= 4; ++i) {
+    t.SetCharge(i, charges[i - 1]);
+    t.SetAtWeight(i, masses[i - 1]);
+  }
+  t.SetStrucName(u"extremes");
+  TCTab back(nullptr);
+  ASSERT_TRUE(Mol(back, Written([&](TextFile& f) { t.WriteToMDLMolFile(f, u"QK", u"Qelta", 1, u""); })));
+  EXPECT_EQ(back.CompareWith(t), 0);
+  TMemoryStream s;
+  t.WriteToMDLCTabStream(s);
+  s.SetPosition(0);
+  ASSERT_TRUE(back.ReadFromMDLCTabStream(s));
   EXPECT_EQ(back.CompareWith(t) & ~0x0002, 0);
 }

@@ -339,6 +339,10 @@ TEST(TMolForm, SearchEdgeCases) {
   EXPECT_TRUE(Hits(f, false, true).empty());
   f.InitFindFormula(50, 0, low, high);
   EXPECT_EQ(Hits(f, false, true), std::vector<std::string>{"C H3 Cl "});
+  // The test asks for no whole number of rings plus double bonds: odd-electron C10 H12 N O3 (5.5) passes.
+  f.InitFindFormula(194, 0, Bounds({{6, 12, 10}, {1, 1, 12}, {7, 14, 0}, {8, 16, 3}}),
+                    Bounds({{6, 12, 10}, {1, 1, 12}, {7, 14, 1}, {8, 16, 3}}));
+  EXPECT_EQ(Hits(f, false, true), std::vector<std::string>{"C10 H12 N O3 "});
 }
 
 // The walk passes over prefixes that can no longer reach the mass; the hits and their order must be those of

@@ -1,11 +1,13 @@
-// The chemistry units against RDKit and Open Babel: element symbols, SD records as RDKit reads them, CONTAB
-// and MDL round trips, written mol files read by both, ring-set sizes, formulas with RDKit's hydrogens and the
-// substructure search against RDKit's matching. The reference set is written into
-// the build tree by the fixture step chemistry_references (chem_references.py write).
+// The chemistry units against RDKit and Open Babel: element symbols, SD records as RDKit reads them, records
+// as RDKit writes them (charges in property lines), CONTAB and MDL round trips, written mol files read by both,
+// ring-set sizes, formulas with RDKit's hydrogens and the substructure search against RDKit's matching. The
+// reference set is written into the build tree by the fixture step chemistry_references (chem_references.py
+// write).
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -20,6 +22,7 @@
 #include "Qelta_CData.h"
 #include "Qelta_cform.h"
 #include "Qelta_cstruct.h"
+#include "Streams.h"
 #include "TextFiles.h"
 
 using namespace qelta;
@@ -138,6 +141,35 @@ TEST_F(ChemReference, SDRecordsReadAsRDKitReadsThem) {
     EXPECT_EQ((*Props)[r][1].Par, r + 0.5);
     EXPECT_EQ((*Tables)[r]->StrucName(), Utf8ToString("molecule " + std::to_string(r + 1)));
   }
+}
+
+// Records as RDKit writes them, charges and isotopes only in property lines: the SD reader and the mol reader
+// (each record from a stream) read them as RDKit does.
+TEST_F(ChemReference, RecordsWrittenByRDKitReadWithTheirChargesAndIsotopes) {
+  std::ifstream in(kRefs + "/written.txt");
+  const std::vector<TRecord> expected = ParseRecords(in);
+  std::vector<TProps> props;
+  const std::vector<std::unique_ptr<TCTab>> tables = ReadSD(kRefs + "/written.sdf", props);
+  ASSERT_EQ(tables.size(), expected.size());
+  std::ifstream sd(kRefs + "/written.sdf", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(sd)), std::istreambuf_iterator<char>());
+  size_t charged = 0;
+  for (size_t r = 0, at = 0; r < expected.size(); ++r) {
+    const size_t end = text.find("$$$$\n", at);
+    ASSERT_NE(end, std::string::npos);
+    TMemoryStream s;
+    s.WriteBuffer(text.data() + at, static_cast<int64_t>(end - at));
+    s.SetPosition(0);
+    at = end + 5;
+    TCTab mol(nullptr);
+    EXPECT_TRUE(mol.ReadFromMDLMolStream(s)) << "record " << r + 1;
+    for (const TCTab* t : {tables[r].get(), &mol}) {
+      EXPECT_EQ(RecordOf(*t).Atoms, expected[r].Atoms) << "record " << r + 1 << (t == &mol ? " mol" : " sd");
+      EXPECT_EQ(RecordOf(*t).Bonds, expected[r].Bonds) << "record " << r + 1 << (t == &mol ? " mol" : " sd");
+    }
+    for (const TTriple& a : expected[r].Atoms) charged += std::get<1>(a) != 0;
+  }
+  EXPECT_GT(charged, 30u);
 }
 
 TEST_F(ChemReference, ContabRoundTripsExactlyAndMolFilesUpToNormalisation) {

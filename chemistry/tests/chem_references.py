@@ -8,6 +8,10 @@
                      the nominal mass of DATADIR/elements.csv) and data headers written "> <ID>"
       molecules.txt  per record what RDKit reads from that file: "atom Z charge isotope" per atom, then
                      "bond a b type" per bond (type 1, 2, 3 or 4), a line "end" after each record
+      written.sdf    the same molecules and a few ions beyond the atom block's charge codes, exactly as RDKit
+                     writes them: charges and isotopes only in "M  CHG" / "M  ISO" lines, the atom block's
+                     columns 0
+      written.txt    per record of written.sdf what RDKit reads from it, as in molecules.txt
       rings.sdf      ring systems (fixed ones and randomly grown ones, carbon only)
       rings.txt      per record its name, the size of RDKit's symmetrised smallest set of smallest rings and
                      the size of the set that the connection table's own assembly rule gives (which keeps every
@@ -100,6 +104,27 @@ def molecules():
     for mol in found:
         AllChem.Compute2DCoords(mol)
     return found
+
+
+# Anilinium, ions whose charges only property lines can hold and a record that needs two "M  CHG" lines; their
+# isotopes are not the nominal mass, which a connection table does not tell apart from no isotope given.
+WRITTEN_ONLY = ["[NH3+]c1ccccc1", "[Sn+4].[Cl-].[Cl-].[Cl-].[Cl-]", "[O-][37Cl+3]([O-])([O-])[O-]",
+                "[Na+].[Na+].[Na+].[Na+].[Na+].[Cl-].[Cl-].[Cl-].[Cl-].[Cl-]", "[Fe-4](C#N)(C#N)(C#N)(C#N)(C#N)C#N",
+                "[235U+6]"]
+
+
+def written_set(mols):
+    """RDKit's own blocks of the molecules and the ions above, as an SD file and what RDKit reads from it."""
+    extra = [Chem.MolFromSmiles(s) for s in WRITTEN_ONLY]
+    for i, mol in enumerate(extra):
+        AllChem.Compute2DCoords(mol)
+        mol.SetProp("_Name", f"ion {i + 1}")
+    sd, expected = [], []
+    for mol in list(mols) + extra:
+        block = Chem.MolToMolBlock(mol)
+        sd.append(block + "$$$$\n")
+        expected += record_lines(block)
+    return "".join(sd), "\n".join(expected) + "\n"
 
 
 def record_lines(block):
@@ -331,7 +356,8 @@ def write(out_dir, data_dir):
     (out / "symbols.txt").write_text("".join(f"{z} {pt.GetElementSymbol(z)}\n" for z in range(1, 104)))
     nominal = nominal_masses(data_dir)
     sd, expected, formulas, blocks = [], [], [], []
-    for i, mol in enumerate(molecules()):
+    mols = molecules()
+    for i, mol in enumerate(mols):
         mol.SetProp("_Name", f"molecule {i + 1}")
         block = moved_block(mol, nominal)
         blocks.append(block)
@@ -341,6 +367,9 @@ def write(out_dir, data_dir):
     (out / "molecules.sdf").write_text("".join(sd))
     (out / "molecules.txt").write_text("\n".join(expected) + "\n")
     (out / "formulas.txt").write_text("\n".join(formulas) + "\n")
+    written_sd, written_txt = written_set(mols)
+    (out / "written.sdf").write_text(written_sd)
+    (out / "written.txt").write_text(written_txt)
     query_blocks, target_blocks, lines = search_set(nominal, blocks)
     (out / "queries.sdf").write_text(query_blocks)
     (out / "targets.sdf").write_text(target_blocks)

@@ -1,8 +1,9 @@
-// Quick start 1: a matrix loaded from a text file, changed and saved as text and as XML.
+// Quick start 1: a matrix loaded from a text file, changed and saved as text and as XML. The README's
+// snippet of it shows the includes it needs of these and compiles as the body of main.
 #include <cstdio>
 #include <fstream>
 
-#include <qelta/Encoding.h>
+#include <qelta/Encoding.h>  // StringToUtf8
 #include <qelta/Qelta_matrix.h>
 
 using namespace qelta;

@@ -78,17 +78,18 @@ TEST_F(UnivSaveDialogTest, OverwriteRepliesOtherThanYesNoCancelRaise) {
 }
 
 TEST_F(UnivSaveDialogTest, TheStandardDialogForcesTheExtensionOnAChosenName) {
-  dialog.SetParameters(u"filter=\"CSV|*.csv\" ext=\"csv\" caption=\"Export\" initialdir=\"/data\"");
+  test::TempDir dir;
+  dialog.SetParameters(u"filter=\"CSV|*.csv\" ext=\"csv\" caption=\"Export\" initialdir=\"" + (dir / "") + u"\"");
   dialog.SetFileName(u"proposed");
-  user.AnswerNextSaveDialog(u"d/report.final.txt");
+  user.AnswerNextSaveDialog(u"d/report.final.txt");  // a name typed is taken in the initial folder
   EXPECT_TRUE(dialog.Execute());
-  EXPECT_EQ(dialog.FileName(), u"d/report.csv");
+  EXPECT_EQ(dialog.FileName(), dir / "d/report.csv");
   ASSERT_EQ(user.MessageLog().size(), 1u);
   EXPECT_EQ(user.MessageLog()[0].Kind, u"TSaveDialog");
   EXPECT_EQ(user.MessageLog()[0].Caption, u"Export");
   EXPECT_EQ(user.MessageLog()[0].Text, u"proposed");
   EXPECT_FALSE(dialog.Execute());  // unanswered: cancelled, the name left as it was
-  EXPECT_EQ(dialog.FileName(), u"d/report.csv");
+  EXPECT_EQ(dialog.FileName(), dir / "d/report.csv");
 }
 
 TEST_F(UnivSaveDialogTest, TheStandardDialogChecksTheDiskAndAsksUntilYes) {

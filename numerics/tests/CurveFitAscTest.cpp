@@ -3,6 +3,8 @@
 // row counts the file cannot hold).
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cfloat>
 #include <cmath>
 #include <random>
 #include <string>
@@ -71,25 +73,34 @@ TEST(CurveFitAsc, RoundTripReplacesThePointsAndTheirSums) {
   EXPECT_EQ(g.GetDataX(1501), 5.0);
 }
 
-TEST(CurveFitAsc, FourDigitExponentsReadBack) {
+// Regression: a negative precision wrote two significant digits, so 46357.333 came back as 46000,
+// DBL_MAX as 1.8E+0308 (which the importer refuses), -0 as 0, and at -2 an exponent beyond 99 as
+// stars. The fewest digits that read back exactly are written now, with four exponent digits where
+// two do not suffice.
+TEST(CurveFitAsc, NegativePrecisionsReadBackBitForBit) {
   TempDir dir;
-  TCurveFit f(nullptr), g(nullptr);
-  f.EnterStatValue(1.25e100, -3.5e-200);
-  f.EnterStatValue(-7, 0.001);
-  f.ExportAsASC(dir / "x.asc", u"exponents", -1);
-  const std::string text = dir.Get("x.asc");
-  EXPECT_NE(text.find("E+0100"), std::string::npos) << text;
-  EXPECT_NE(text.find("E-0200"), std::string::npos) << text;
-  ASSERT_EQ(g.ImportASC(dir / "x.asc"), 0);
-  for (int i = 1; i <= 2; ++i) {  // the exponent form carries the digits strff gives it
-    EXPECT_EQ(g.GetDataX(i), std::stod(StringToUtf8(strff(f.GetDataX(i), 1, -1))));
-    EXPECT_EQ(g.GetDataY(i), std::stod(StringToUtf8(strff(f.GetDataY(i), 1, -1))));
+  const double xs[] = {1.25e100, -7, 46357.333, DBL_MAX, -0.0, 1.0 / 3};
+  const double ys[] = {-3.5e-200, 0.001, DBL_TRUE_MIN, -DBL_MAX, 0.0, 2.5e-300};
+  TCurveFit f(nullptr);
+  for (std::size_t i = 0; i < std::size(xs); ++i) f.EnterStatValue(xs[i], ys[i]);
+  const struct {
+    int Precision;
+    const char* Line;  ///< the first point's
+  } cases[] = {{-1, "\r\n1.25E+0100\t-3.5E-0200\r\n"}, {-2, "\r\n1.25E+0100\t-3.5E-0200\r\n"}};
+  for (const auto& c : cases) {
+    f.ExportAsASC(dir / "x.asc", u"exponents", c.Precision);
+    const std::string text = dir.Get("x.asc");
+    EXPECT_NE(text.find(c.Line), std::string::npos) << text;
+    EXPECT_NE(text.find(c.Precision == -1 ? "\r\n-7.0E+0000\t1.0E-0003\r\n" : "\r\n-7.0E+00\t1.0E-03\r\n"),
+              std::string::npos) << text;
+    TCurveFit g(nullptr);
+    ASSERT_EQ(g.ImportASC(dir / "x.asc"), 0) << text;
+    ASSERT_EQ(g.NumData(), f.NumData());
+    for (int i = 1; i <= f.NumData(); ++i) {
+      EXPECT_EQ(std::bit_cast<uint64_t>(g.GetDataX(i)), std::bit_cast<uint64_t>(f.GetDataX(i))) << i << text;
+      EXPECT_EQ(std::bit_cast<uint64_t>(g.GetDataY(i)), std::bit_cast<uint64_t>(f.GetDataY(i))) << i << text;
+    }
   }
-  // two exponent digits cannot hold 100: the exporter writes stars, which the importer refuses
-  f.ExportAsASC(dir / "s.asc", u"stars", -2);
-  EXPECT_NE(dir.Get("s.asc").find("*\t"), std::string::npos);
-  EXPECT_EQ(g.ImportASC(dir / "s.asc"), 250);
-  EXPECT_EQ(g.NumData(), 2);
 }
 
 struct TImportCase {

@@ -15,6 +15,7 @@
 #include "Assertions.h"
 #include "Clipbrd.h"
 #include "DataTableTestKit.h"
+#include "FileTestKit.h"
 #include "HeapPeak.h"
 #include "OsLayer.h"
 #include "Qelta_datatable.h"
@@ -138,13 +139,14 @@ TEST(TDataTableAsc, ValuesBeyondTwoExponentDigitsAreNotLost) {
   const std::string bytes = StreamBytes(s);
   EXPECT_NE(bytes.find("\t1.5E+0200\t"), std::string::npos) << bytes;
   EXPECT_NE(bytes.find("\t2.5E-0300\t"), std::string::npos);
-  EXPECT_NE(bytes.find("\t1.2E+03\r\n"), std::string::npos);
+  EXPECT_NE(bytes.find("\t1.2345E+03\r\n"), std::string::npos);
   EXPECT_EQ(bytes.find('*'), std::string::npos);
   TDataTable u(nullptr);
   s.SetPosition(0);
   EXPECT_EQ(u.ImportASC(s), 0);
   EXPECT_EQ(u.GetElem(1, 1), 1.5e200);
   EXPECT_EQ(u.GetElem(2, 1), 2.5e-300);
+  EXPECT_EQ(u.GetElem(3, 1), 1234.5);
 }
 
 TEST(TDataTableAsc, RoundTripsThroughFileStreamAndClipboardRestoreEverything) {
@@ -154,12 +156,13 @@ TEST(TDataTableAsc, RoundTripsThroughFileStreamAndClipboardRestoreEverything) {
     TDataTable t(nullptr);
     RandomTable(t, rng);
     const std::string want = Dump(t);
-    ASSERT_EQ(t.ExportAsASC(dir.File("t.asc"), 3), u"");
+    const int p = trial % 3 == 0 ? 3 : -1 - trial % 2;  // -1 and -2: the shortest exact digits
+    ASSERT_EQ(t.ExportAsASC(dir.File("t.asc"), p), u"");
     TDataTable fromFile(nullptr), fromStream(nullptr), fromClip(nullptr);
     ASSERT_EQ(fromFile.ImportASC(dir.File("t.asc")), 0);
     EXPECT_EQ(Dump(fromFile), want);
     TMemoryStream s;
-    ASSERT_EQ(t.ExportAsASC(s, 3), u"");
+    ASSERT_EQ(t.ExportAsASC(s, p), u"");
     s.SetPosition(0);
     ASSERT_EQ(fromStream.ImportASC(s), 0);
     EXPECT_EQ(Dump(fromStream), want);
@@ -233,40 +236,76 @@ TEST(TDataTableAsc, LineFeedsASetupBlockAndSpecialValuesRead) {
   EXPECT_EQ(t.GetNominalID(1, 2), "b");
 }
 
-TEST(TDataTableAsc, BadFilesAnswerCodesAndLeaveTheTableAsItWas) {
+// Regression: a refused file answered its code and said nothing of where. LastImportError now names
+// the line and character column (from the stream's position), the text found there and why; the file
+// forms put the file first.
+TEST(TDataTableAsc, BadFilesAnswerCodesSayWhereAndLeaveTheTableAsItWas) {
   const std::string head = "c\r\n2\r\n2\r\nTRUE TRUE TRUE\r\n\"a\" \"b\"\r\n";
+  const std::string ones(5000, '1');
   struct TCase {
     std::string bytes;
     int code;
+    std::string why;
   };
   const TCase cases[] = {
-      {"c\r\nx\r\n2\r\nTRUE TRUE TRUE\r\n", 255},
-      {"c\r\n2\r\n\r\nTRUE TRUE TRUE\r\n", 254},
-      {"c\r\n-2\r\n2\r\nTRUE TRUE TRUE\r\n", 255},
-      {"c\r\n2\r\n-1\r\nTRUE TRUE TRUE\r\n", 254},
-      {"c\r\n2\r\n2\r\nYES TRUE TRUE\r\n", 253},
-      {head + "1 \"r\" 1 2\r\n2.5 \"s\" 3 4\r\n", 251},
-      {head + "1 \"r\" 1 2\r\n256 \"s\" 3 4\r\n", 251},
-      {head + "1 \"r\" 1 two\r\n2 \"s\" 3 4\r\n", 250},
-      {head + "1 \"r\" 1 2\r\n2 \"s\" 3\r\n", 250},            // ends early
-      {head + "1 \"r\" 1 2\r\n2 \"unterminated 3 4\r\n", 250},  // open quote
-      {head + "1 \"r\" 1 " + std::string(5000, '1') + "\r\n2 \"s\" 3 4\r\n", 250},  // no number is that long
-      {"c\r\n30000\r\n30000\r\nFALSE FALSE FALSE\r\n1 2 3\r\n", 250},  // more cells than bytes
-      {"c\r\n2\r\n1\r\nFALSE FALSE FALSE TRUE\r\n1 2\r\n5 0 0\r\n3 0 0 0\r\n", 250},  // scale 5
-      {"c\r\n2\r\n1\r\nFALSE FALSE FALSE TRUE\r\n1 2\r\n3 0 0\r\n3 0 0\r\n1 3 1 1\r\n", 250},  // state outside
+      {"c\r\nx\r\n2\r\nTRUE TRUE TRUE\r\n", 255, "line 2, column 1: \"x\" is not a number of columns"},
+      {"c\r\n2\r\n\r\nTRUE TRUE TRUE\r\n", 254, "line 3, column 1: \"\" is not a number of rows"},
+      {"c\r\n -2\t;columns\r\n2\r\nTRUE TRUE TRUE\r\n", 255, "line 2, column 2: \"-2\" is not a number of columns"},
+      {"c\r\n2\r\n-1\r\nTRUE TRUE TRUE\r\n", 254, "line 3, column 1: \"-1\" is not a number of rows"},
+      {"c\r\n2\r\n2\r\nTRUE YES TRUE\r\n", 253, "line 4, column 6: \"YES\" is neither TRUE nor FALSE"},
+      {"c\r\n2\r\n2\r\n", 253, "line 4, column 1: the data end before the flags"},
+      {"", 255, "line 1, column 1: the data end before the number of columns"},
+      {head + "1 \"r\" 1 2\r\n2.5 \"s\" 3 4\r\n", 251, "line 7, column 1: \"2.5\" is not a row attribute (0..255)"},
+      {head + "1 \"r\" 1 2\r\n256 \"s\" 3 4\r\n", 251, "line 7, column 1: \"256\" is not a row attribute (0..255)"},
+      {head + "1 \"r\" 1 two\r\n2 \"s\" 3 4\r\n", 250, "line 6, column 9: \"two\" is not a number"},
+      {head + "1 \"r\" 1 2\r\n2 \"s\" 3\r\n", 250, "line 8, column 1: the data end before a value"},
+      {head + "1 \"r\" 1 2\r\n2 \"unterminated 3 4\r\n", 250,
+       "line 7, column 3: \"\"unterminated 3 4\" is a name without its closing quote"},
+      {head + "1 \"r\" 1 " + ones + "\r\n2 \"s\" 3 4\r\n", 250,  // no number is that long
+       "line 6, column 9: \"" + ones.substr(0, 40) + "\" is not a number"},
+      {"c\r\n30000\r\n30000\r\nFALSE FALSE FALSE\r\n1 2 3\r\n", 250,  // more cells than bytes
+       "line 5, column 1: the header announces 30000 columns by 30000 rows, more than the 7 bytes after it can hold"},
+      {"c\r\n2\r\n1\r\nFALSE FALSE FALSE TRUE\r\n1 2\r\n5 0 0\r\n3 0 0 0\r\n", 250,
+       "line 6, column 1: \"5\" is not a scale type (0..4)"},
+      {"c\r\n2\r\n1\r\nFALSE FALSE FALSE TRUE\r\n1 2\r\n3 0 0\r\n3 0 0\r\n1 3 1 1\r\n", 250,
+       "line 8, column 3: \"3\" is not a column of the table (1..2)"},
+      {"c\r\n1\r\n1\r\nFALSE FALSE FALSE TRUE\r\n1\r\n3 0 2 \"a\"", 250,
+       "line 6, column 10: the data end before a label"},
+      {"c\r\n1\r\n1\r\nFALSE FALSE TRUE\r\n\"S\xFC\" two\r\n", 250,  // a byte is a character
+       "line 5, column 6: \"two\" is not a number"},
   };
+  TScratchDir dir;
   TDataTable t(nullptr);
   SmallTable(t);
   const std::string before = Dump(t);
+  const std::string file = "\"" + dir.Utf8("bad.asc") + "\": ";
   for (const TCase& c : cases) {
     TStringStream s(AnsiToString(c.bytes));
     EXPECT_EQ(t.ImportASC(s), c.code) << c.bytes;
+    EXPECT_EQ(StringToUtf8(t.LastImportError()), c.why);
     TStringStream again(AnsiToString(c.bytes));
     EXPECT_EQ(t.ReadFromASC(again, 2, 2, true), c.code);
+    EXPECT_EQ(StringToUtf8(t.LastImportError()), c.why);
+    WriteBytes(dir.Utf8("bad.asc"), c.bytes);
+    EXPECT_EQ(t.ImportASC(dir.File("bad.asc")), c.code);
+    EXPECT_EQ(StringToUtf8(t.LastImportError()), file + c.why);
+    EXPECT_EQ(t.ReadFromASC(dir.File("bad.asc"), 1, 1, false), c.code);
+    EXPECT_EQ(StringToUtf8(t.LastImportError()), file + c.why);
+    Clipboard()->SetAsText(AnsiToString(c.bytes));
+    EXPECT_EQ(t.ImportASC(Clipboard()), c.code);
+    EXPECT_EQ(StringToUtf8(t.LastImportError()), c.why);
+    EXPECT_EQ(t.ReadFromASC(Clipboard(), 1, 1, true), c.code);
+    EXPECT_EQ(StringToUtf8(t.LastImportError()), c.why);
     EXPECT_EQ(Dump(t), before);
   }
+  Clipboard()->Clear();
   EXPECT_EQ(t.ImportASC(static_cast<const TClipboard*>(nullptr)), 255);
-  TScratchDir dir;
+  EXPECT_EQ(StringToUtf8(t.LastImportError()), "line 1, column 1: the data end before the number of columns");
+  TMemoryStream good;
+  t.ExportAsASC(good, 2);
+  good.SetPosition(0);
+  EXPECT_EQ(t.ReadFromASC(good, 1, 1, false), 0);
+  EXPECT_EQ(t.LastImportError(), u"");
   EXPECT_THROW(t.ImportASC(dir.File("missing.asc")), EFOpenError);
   EXPECT_NE(t.ExportAsASC(dir.File("no/such/dir/x.asc"), 2), u"");
 }
@@ -320,7 +359,7 @@ class TNoFlush : public TOsLayer {
 
 /// A value of any size: +-10^(-300..300), a subnormal, +-0 or an extreme.
 double AnyValue(std::mt19937_64& rng) {
-  static const double kEdges[] = {0.0, -0.0, DBL_MAX, -DBL_MAX, DBL_MIN, -DBL_TRUE_MIN, 0.0951, -0.1, 1.234e-20};
+  static const double kEdges[] = {0.0, -0.0, DBL_MAX, -DBL_MAX, DBL_MIN, DBL_TRUE_MIN, -DBL_TRUE_MIN, 0.0951, -0.1, 1.234e-20};
   switch (rng() % 6) {
     case 0:
       return std::ldexp(static_cast<double>(rng() >> 12), -1074) * (rng() % 2 ? -1 : 1);  // subnormal
@@ -334,9 +373,9 @@ double AnyValue(std::mt19937_64& rng) {
 bool SameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
 
 /// True when back is v to p decimals or to min(p, 17) significant digits, whichever is closer (the
-/// last binary digit aside), and bit for bit from p = 17 on; a zero keeps its sign.
+/// last binary digit aside), and bit for bit at a negative p and from p = 17 on; a zero keeps its sign.
 bool KeptTo(double v, double back, int p) {
-  if (p >= 17 || v == 0) return SameBits(v, back);
+  if (p < 0 || p >= 17 || v == 0) return SameBits(v, back);
   const double bound = std::min(0.5 * std::pow(10.0, -p), 0.5 * std::pow(10.0, 1 - p) * std::abs(v));
   return std::abs(back - v) <= bound * (1 + 1e-12) + std::abs(std::nextafter(v, 0.0) - v);
 }
@@ -344,11 +383,13 @@ bool KeptTo(double v, double back, int p) {
 // Regression: values were written with Precision fixed decimals, so with Precision 17 1.234e-20 was
 // written 0.00000000000000000 and read back as 0, and with a large Precision the text outgrew what the
 // ASC reader takes. A value that its decimals cannot keep is now written in the exponent form.
+// Regression: a negative Precision wrote two significant digits (46357.333 came back as 46000, DBL_MAX
+// as 1.8E+0308, which no reader takes, -0 as 0); it now writes the fewest that read back exactly.
 TEST(TDataTableFiles, ValuesComeBackToTheirPrecisionThroughBothFormats) {
   TNoFlush os;
   TScratchDir dir;
   std::mt19937_64 rng(29);
-  for (int p : {2, 6, 17}) {
+  for (int p : {-2, -1, 2, 6, 17}) {
     for (int trial = 0; trial < 20; ++trial) {
       TDataTable t(nullptr);
       t.Resize(1 + static_cast<int>(rng() % 6), 1 + static_cast<int>(rng() % 6));
@@ -386,8 +427,21 @@ TEST(TDataTableFiles, AValueTakesTheExponentFormWhereItsDecimalsKeepTooLittle) {
       {0.04, 0, "0"},
       {-0.0, 2, "-0.00"},
       {0.0, 17, "0.00000000000000000"},
-      {1.5e-300, -1, "1.5E-0300"},
-      {1.5e-300, -2, "1.5E-0300"},  // negative precisions as they were
+      {1.5e-300, -1, "1.5E-0300"},  // negative precisions: the fewest digits that read back
+      {1.5e-300, -2, "1.5E-0300"},  // four exponent digits where two do not suffice
+      {46357.333, -1, "4.6357333E+0004"},
+      {46357.333, -2, "4.6357333E+04"},
+      {1.0 / 3, -2, "3.333333333333333E-01"},
+      {1e99, -2, "1.0E+99"},
+      {-1e100, -2, "-1.0E+0100"},
+      {DBL_MAX, -2, "1.7976931348623157E+0308"},
+      {DBL_TRUE_MIN, -1, "5.0E-0324"},
+      {-0.0, -1, "-0.0E+0000"},
+      {-0.0, -2, "-0.0E+00"},
+      {0.0, -2, "0.0E+00"},
+      {0.1, -3, "1.0E-0001"},  // below -2 as -1
+      {-HUGE_VAL, -2, "-INF"},
+      {std::nan(""), -1, "NAN"},
       {1.234e-20, 17, "1.2340000000000000E-0020"},
       {1.5, 5000, "1.5000000000000000E+0000"},  // 5002 fixed characters: more than a reader takes
   };
@@ -401,6 +455,10 @@ TEST(TDataTableFiles, AValueTakesTheExponentFormWhereItsDecimalsKeepTooLittle) {
     TDataTable u(nullptr);
     s.SetPosition(0);
     ASSERT_EQ(u.ImportASC(s), 0) << c.Text;
+    const double back = u.NumericData->GetVal(1, 1);
+    if (c.Precision < 0) {
+      EXPECT_TRUE(SameBits(back, c.Value) || (std::isnan(back) && std::isnan(c.Value))) << c.Text;
+    }
   }
 }
 
@@ -485,7 +543,43 @@ TEST(TDataTableCsv, ForeignFilesReadLeniently) {
   for (int i = 0; i < (1 << 12); ++i) ragged += "\n1";
   WriteBytes(dir.Utf8("d.csv"), ragged);
   EXPECT_EQ(t.ImportFromCSV(dir.File("d.csv"), csvComma, false, false), 250);
+  EXPECT_EQ(StringToUtf8(t.LastImportError()), "\"" + dir.Utf8("d.csv") +
+                                                   "\": line 1, field 8193: a table of 8193 columns by 4097 rows is "
+                                                   "more than the file's 16384 bytes can fill");
   EXPECT_THROW(t.ImportFromCSV(dir.File("missing.csv"), csvComma, false, false), EFOpenError);
+}
+
+// Regression: a refused CSV file answered its code and said nothing of where. LastImportError now
+// names the file, the line where the field starts, the field's number, the text found and why.
+TEST(TDataTableCsv, AFailedImportSaysWhereAndWhy) {
+  const struct {
+    std::string Bytes;
+    bool RowNames;
+    int Code;
+    std::string Why;
+  } cases[] = {
+      {"a;b;c\n1;2\n\n4; 5 ;6;7\r3,5;NAN;inf", false, 250, "line 5, field 1: \"3,5\" is not a number"},
+      {"\"r\",\"(attribute)\",x\n\"one\",300,1\n", true, 251,
+       "line 2, field 2: \"300\" is not a row attribute (0..255)"},
+      {"x,y\r\n\"a\r\nb\",1,zz\r\n", true, 250, "line 3, field 3: \"zz\" is not a number"},  // a quoted line end
+      {"# note\r\n1,2\r\n3," + std::string(60, 'z') + "\r\n", false, 250,
+       "line 3, field 2: \"" + std::string(40, 'z') + "\" is not a number"},
+      {"\xEF\xBB\xBF;\xC2\xB0" "C\r\nS\xC3\xBC" "d;x\xC2\xB0\r\n", true, 250,  // the mark: UTF-8
+       "line 2, field 2: \"x\xC2\xB0\" is not a number"},
+  };
+  TScratchDir dir;
+  const std::string file = "\"" + dir.Utf8("bad.csv") + "\": ";
+  for (const auto& c : cases) {
+    WriteBytes(dir.Utf8("bad.csv"), c.Bytes);
+    TDataTable t(nullptr);
+    EXPECT_EQ(t.ImportFromCSV(dir.File("bad.csv"), csvUnknown, true, c.RowNames), c.Code) << c.Bytes;
+    EXPECT_EQ(StringToUtf8(t.LastImportError()), file + c.Why);
+  }
+  WriteBytes(dir.Utf8("good.csv"), "1,2\r\n");
+  TDataTable t(nullptr);
+  ASSERT_EQ(t.ImportFromCSV(dir.File("bad.csv"), csvUnknown, true, true), 250);
+  ASSERT_EQ(t.ImportFromCSV(dir.File("good.csv"), csvUnknown, false, false), 0);
+  EXPECT_EQ(t.LastImportError(), u"");
 }
 
 // Regression: a CSV table is as wide as its longest record, and the reader allowed 2^23 cells beyond
@@ -587,6 +681,107 @@ TEST(TDataTableFiles, AnImportReleasesWhatAWiderOneBeforeItHeld) {
   }
 }
 
+/// The character c (UTF-8) n times.
+std::string Times(const std::string& c, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += c;
+  return s;
+}
+
+// Regression: a file that opens with the UTF-8 byte-order mark (as spreadsheet programs write it) was
+// read as Windows-1252, so "°C" came back as "Â°C", and a marked CSV file without a header record was
+// refused with 250 (the mark stuck to its first number). Such a file is read as UTF-8 now; names stay
+// Windows-1252, a character that it lacks becoming '?'. A file without the mark reads as before.
+TEST(TDataTableFiles, AFileWithTheUtf8MarkIsReadAsUtf8) {
+  const std::string mark = "\xEF\xBB\xBF", deg = "\xC2\xB0", micro = "\xC2\xB5", uuml = "\xC3\xBC";
+  const std::string comment = "Gr" + uuml + "\xC3\x9F" "e", omegaEuro = "\xCE\xA9\xE2\x82\xAC", wide = Times(uuml, 60);
+  const std::string csv = mark + "# " + comment + "\r\n;" + deg + "C;" + micro + "bar;" + omegaEuro + ";" + wide +
+                          "\r\nS" + uuml + "d;1;2;3;4\r\n";
+  const std::string asc = mark + comment + "\r\n4\r\n1\r\nFALSE TRUE TRUE TRUE\r\n\"" + deg + "C\" " + micro + "bar \"" +
+                          omegaEuro + "\" " + wide + "\r\nS" + uuml + "d 1 2 3 4\r\n1 0 1 \"" + uuml +
+                          "\"\r\n3 0 0\r\n3 0 0\r\n3 0 0\r\n0\r\n";
+  TScratchDir dir;
+  WriteBytes(dir.Utf8("t.csv"), csv);
+  WriteBytes(dir.Utf8("t.asc"), asc);
+  TDataTable fromCsv(nullptr), fromAsc(nullptr), fromStream(nullptr);
+  ASSERT_EQ(fromCsv.ImportFromCSV(dir.File("t.csv"), csvUnknown, true, true), 0) << StringToUtf8(fromCsv.LastImportError());
+  ASSERT_EQ(fromAsc.ImportASC(dir.File("t.asc")), 0) << StringToUtf8(fromAsc.LastImportError());
+  TMemoryStream s;
+  s.WriteBuffer(asc.data(), static_cast<int64_t>(asc.size()));
+  s.SetPosition(0);
+  ASSERT_EQ(fromStream.ImportASC(s), 0);
+  for (const TDataTable* t : {&fromCsv, &fromAsc, &fromStream}) {
+    EXPECT_EQ(t->Comment(), u"Gr\u00FC\u00DFe");
+    EXPECT_EQ(t->GetColName(1), "\xB0" "C");
+    EXPECT_EQ(t->GetColName(2), "\xB5" "bar");
+    EXPECT_EQ(t->GetColName(3), "?\x80");  // no omega in Windows-1252; the euro sign is 0x80
+    EXPECT_EQ(t->GetColName(4), std::string(50, '\xFC'));  // cut to 50 characters, not bytes
+    EXPECT_EQ(t->GetRowName(1), "S\xFC" "d");
+    EXPECT_EQ(t->GetElem(4, 1), 4.0);
+  }
+  EXPECT_EQ(fromAsc.GetNominalID(1, 1), "\xFC");
+  const struct {
+    std::string Bytes;
+    bool ColHeaders, RowHeaders;
+    std::string Name;  ///< of column 1 with column headers, else of row 1
+    double Last;       ///< the value of the last column of row 1
+  } cases[] = {
+      {mark + "1,2", false, false, "R-1", 2},                          // no header record
+      {"S\xFC" "d,1\r\n", false, true, "S\xFC" "d", 1},               // no mark: Windows-1252
+      {"S" + uuml + "d,1\r\n", false, true, "S" + uuml + "d", 1},     // as before
+      {mark + std::string(1000, '\xEF') + "\r\n7\r\n", true, false, std::string(50, '?'), 7},  // not UTF-8
+  };
+  for (const auto& c : cases) {
+    WriteBytes(dir.Utf8("c.csv"), c.Bytes);
+    TDataTable t(nullptr);
+    ASSERT_EQ(t.ImportFromCSV(dir.File("c.csv"), csvComma, c.ColHeaders, c.RowHeaders), 0) << c.Bytes;
+    EXPECT_EQ(c.ColHeaders ? t.GetColName(1) : t.GetRowName(1), c.Name) << c.Bytes;
+    EXPECT_EQ(t.GetElem(t.NrOfColumns(), 1), c.Last) << c.Bytes;
+  }
+  WriteBytes(dir.Utf8("m.asc"), mark + "c\r\n1\r\n1\r\nFALSE FALSE TRUE\r\n\"S" + uuml + "d\" two\r\n");
+  TDataTable t(nullptr);
+  EXPECT_EQ(t.ImportASC(dir.File("m.asc")), 250);  // a column counts characters, not bytes
+  EXPECT_EQ(StringToUtf8(t.LastImportError()), "\"" + dir.Utf8("m.asc") + "\": line 5, column 7: \"two\" is not a number");
+}
+
+// Regression: the readers took as many bytes as the stream's size, which a pipe does not know: an ASC
+// file from a pipe was refused with 250, and a CSV file came in as an empty table, answering 0. They
+// read until the stream ends now.
+TEST(TDataTableFiles, FilesArriveWholeThroughAPipe) {
+  TDataTable src(nullptr);
+  SmallTable(src);
+  TScratchDir dir;
+  ASSERT_EQ(src.ExportAsASC(dir.File("t.asc"), 2), u"");
+  ASSERT_EQ(src.ExportAsCSV(dir.File("t.csv"), 2, csvSemicolon, true, true, true, true), u"");
+  const std::string run(300000, '\n');  // a long run of one byte after the data
+  for (const std::string mark : {"", "\xEF\xBB\xBF"}) {
+    const std::string asc = mark + ReadBytes(dir.Utf8("t.asc")) + run, csv = mark + ReadBytes(dir.Utf8("t.csv")) + run;
+    WriteBytes(dir.Utf8("u.asc"), asc);
+    WriteBytes(dir.Utf8("u.csv"), csv);
+    TDataTable ascWanted(nullptr), csvWanted(nullptr);
+    ASSERT_EQ(ascWanted.ImportASC(dir.File("u.asc")), 0);
+    ASSERT_EQ(csvWanted.ImportFromCSV(dir.File("u.csv"), csvUnknown, true, true), 0);
+    TDataTable fromName(nullptr), fromStream(nullptr), fromCsv(nullptr);
+    {
+      test::PipeFeed pipe(asc);
+      EXPECT_EQ(fromName.ImportASC(pipe.Path()), 0) << StringToUtf8(fromName.LastImportError());
+    }
+    {
+      test::PipeFeed pipe(asc);
+      TFileStream f(pipe.Path(), fmOpenRead);
+      EXPECT_EQ(fromStream.ImportASC(f), 0) << StringToUtf8(fromStream.LastImportError());
+    }
+    {
+      test::PipeFeed pipe(csv);
+      EXPECT_EQ(fromCsv.ImportFromCSV(pipe.Path(), csvUnknown, true, true), 0);
+    }
+    EXPECT_EQ(Dump(fromName), Dump(ascWanted)) << mark.size();
+    EXPECT_EQ(Dump(fromStream), Dump(ascWanted)) << mark.size();
+    EXPECT_EQ(Dump(fromCsv), Dump(csvWanted)) << mark.size();
+    EXPECT_EQ(Dump(ascWanted), Dump(src));
+  }
+}
+
 /// A name of up to 50 bytes, half of them characters a CSV file treats specially.
 std::string AnyName(std::mt19937& rng) {
   static const char kSpecial[] = "\t;,:\"\r\n# ";
@@ -634,7 +829,8 @@ TEST(TDataTableCsv, AnyNamesComeBackThroughEveryDelimiterWhenDetected) {
     const TCSVDelimiters d = static_cast<TCSVDelimiters>(trial % 5);
     const bool colHeaders = rng() % 4 != 0, rowHeaders = rng() % 2, attributes = colHeaders && rng() % 2,
                comment = rng() % 2;
-    ASSERT_EQ(t.ExportAsCSV(dir.File("t.csv"), 17, d, colHeaders, rowHeaders, attributes, comment), u"");
+    const int precision = trial % 3 == 0 ? 17 : -1 - trial % 2;  // each reads back bit for bit
+    ASSERT_EQ(t.ExportAsCSV(dir.File("t.csv"), precision, d, colHeaders, rowHeaders, attributes, comment), u"");
     TDataTable u(nullptr);
     ASSERT_EQ(u.ImportFromCSV(dir.File("t.csv"), csvUnknown, colHeaders, rowHeaders), 0) << trial;
     ASSERT_EQ(u.NrOfColumns(), t.NrOfColumns()) << trial << "\n" << ReadBytes(dir.Utf8("t.csv"));

@@ -56,6 +56,18 @@ TEST_F(ButtonFixture, ClicksOnReleaseInsideOnly) {
   EXPECT_FALSE(a->Down());  // no group: never stays down
 }
 
+// Two clicks without time passing are a double click: its second press clicks nothing on release.
+TEST_F(ButtonFixture, ADoubleClickFiresOneClick) {
+  int doubles = 0;
+  a->OnDblClick = [&](TObject*) { ++doubles; };
+  user.DoubleClick(a, 5, 5);
+  EXPECT_EQ(log, std::vector<std::string>{"click10"});
+  EXPECT_EQ(doubles, 1);
+  user.Advance(1000);  // a second click later is a click of its own
+  user.Click(a, 5, 5);
+  EXPECT_EQ(log, (std::vector<std::string>{"click10", "click10"}));
+}
+
 TEST_F(ButtonFixture, OneButtonOfAGroupStaysDown) {
   for (TSpeedButton* button : {a, b, c}) button->SetGroupIndex(7);
   user.Click(a, 5, 5);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Dialogs.h"
+#include "FileTestKit.h"
 #include "Testing.h"
 
 namespace qelta {
@@ -80,6 +84,66 @@ TEST_F(CommonDialogsTest, ANewSessionForgetsDialogAnswersNotUsed) {
     EXPECT_FALSE(dialog.Execute());
   }
   Application->UseVirtualClock(45292.5);
+}
+
+// Regression: a scripted name was taken as it stood, relative and unasked, so no headless run met the
+// overwrite question (or the missing folder's message) that the dialog's form asks before it answers.
+TEST_F(CommonDialogsTest, AScriptedNameIsAFullPathAndPassesTheChecksOfTheForm) {
+  test::TempDir dir;
+  dir.Put("old.csv", "kept");
+  struct Case {
+    const char* what;
+    TOpenOptions options;
+    std::vector<std::string> names;  // scripted, relative to InitialDir
+    std::vector<int> boxAnswers;
+    std::string fileName;            // relative to InitialDir; "" when Execute answers false
+    std::vector<int> logged;         // the answers logged, the dialog's last
+  };
+  const Case cases[] = {
+      {"Yes replaces", {ofOverwritePrompt}, {"old.csv"}, {mrYes}, "old.csv", {IDYES, mrOk}},
+      {"No takes the next name", {ofOverwritePrompt}, {"old.csv", "new.csv"}, {mrNo}, "new.csv", {IDNO, mrOk}},
+      {"No with no name left answers false", {ofOverwritePrompt}, {"old.csv"}, {mrNo}, "", {IDNO, mrCancel}},
+      {"unanswered, the box's default No", {ofOverwritePrompt}, {"old.csv"}, {}, "", {IDNO, mrCancel}},
+      {"a new name asks nothing", {ofOverwritePrompt}, {"new.csv"}, {}, "new.csv", {mrOk}},
+      {"without the option nothing is asked", {}, {"old.csv"}, {}, "old.csv", {mrOk}},
+      {"a missing folder is refused", {ofPathMustExist}, {"nosuch/a.csv", "b.csv"}, {}, "b.csv", {IDOK, mrOk}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TSaveDialog d(nullptr);
+    d.SetInitialDir(Utf8ToString(dir.Native()));
+    d.SetFileName(u"proposed.csv");
+    d.SetOptions(c.options);
+    for (const std::string& name : c.names) user.AnswerNextSaveDialog(Utf8ToString(name));
+    for (int answer : c.boxAnswers) user.AnswerNextBox(answer);
+    const std::size_t before = user.MessageLog().size();
+    EXPECT_EQ(d.Execute(), !c.fileName.empty());
+    EXPECT_EQ(d.FileName(), c.fileName.empty() ? String(u"proposed.csv") : dir / c.fileName);
+    std::vector<int> logged;
+    for (std::size_t i = before; i < user.MessageLog().size(); ++i) logged.push_back(user.MessageLog()[i].Answer);
+    EXPECT_EQ(logged, c.logged);
+  }
+  EXPECT_EQ(user.MessageLog().back().Kind, u"TSaveDialog");
+  EXPECT_EQ(user.MessageLog().end()[-2].Text, u"The folder \"" + dir / "nosuch" + u"\" does not exist.");
+  EXPECT_EQ(dir.Get("old.csv"), "kept");
+}
+
+TEST_F(CommonDialogsTest, InStrictModeAnUnansweredOverwriteQuestionFails) {
+  test::TempDir dir;
+  dir.Put("old.csv", "");
+  dialog.SetOptions({ofOverwritePrompt});
+  dialog.SetTitle(u"Export");
+  user.SetStrict(true);
+  user.AnswerNextSaveDialog(dir / "old.csv");
+  EXPECT_THROW(dialog.Execute(), EUnscripted);
+  const auto& log = user.MessageLog();
+  ASSERT_EQ(log.size(), 2u);  // the question, then the dialog it left unanswered
+  EXPECT_EQ(log[0].Text, u"old.csv already exists.\nDo you want to replace it?");
+  EXPECT_EQ(log[0].Caption, u"Export");
+  EXPECT_EQ(log[0].Answer, mrNone);
+  EXPECT_EQ(log[1].Kind, u"TSaveDialog");
+  EXPECT_EQ(log[1].Answer, mrNone);
+  EXPECT_EQ(dialog.FileName(), u"");
 }
 
 TEST(CommonDialogs, AServiceWithoutDialogsCancelsThem) {

@@ -853,6 +853,24 @@ TEST_F(WindowedDialogsWithoutDesktopBoxes, TheSaveDialogsOverwriteQuestionCanBeA
   EXPECT_EQ(dialog.FileName(), dir / "old.csv");
 }
 
+// A scripted name asks the overwrite question in a window too; unanswered by the script, the box shows.
+TEST_F(WindowedDialogsWithoutDesktopBoxes, AScriptedNamesOverwriteQuestionShowsForAPerson) {
+  TScriptedUser session;
+  test::TempDir dir;
+  dir.Put("old.csv", "1");
+  TSaveDialog dialog(nullptr);
+  dialog.SetOptions({ofOverwritePrompt});
+  session.AnswerNextSaveDialog(dir / "old.csv");
+  session.WhenModalShows([&](TForm* box) {  // Yes is left of the default No
+    PushStroke(box, SDLK_TAB, true);
+    PushStroke(box, SDLK_RETURN);
+    Application->ProcessMessages();
+  });
+  ASSERT_TRUE(dialog.Execute());
+  EXPECT_EQ(dialog.FileName(), dir / "old.csv");
+  EXPECT_EQ(session.MessageLog()[0].Answer, mrYes);
+}
+
 TEST_F(WindowedDialogsWithoutDesktopBoxes, ScriptedAnswersAndStrictModeShowNoForm) {
   TScriptedUser session;
   session.SetStrict(true);  // a form shown would raise

@@ -85,11 +85,12 @@ int THeadlessDialogs::Answer(const String& text, const String& /*caption*/, TMsg
 
 namespace {
 
-// Logs the box; raises what Answer raised after the entry is in the log (answer mrNone).
-template <typename AnswerFn>
-int LoggedAnswer(std::vector<TDialogLogEntry>& log, TDialogLogEntry entry, AnswerFn answer) {
+// Logs the box or dialog once `fill` has set its answer; what fill raised is raised again after the
+// entry is in the log (answer mrNone).
+template <typename FillFn>
+int Logged(std::vector<TDialogLogEntry>& log, TDialogLogEntry entry, FillFn fill) {
   try {
-    entry.Answer = answer();
+    fill(entry);
   } catch (const EUnscripted&) {
     entry.Answer = mrNone;
     log.push_back(std::move(entry));
@@ -103,8 +104,8 @@ int LoggedAnswer(std::vector<TDialogLogEntry>& log, TDialogLogEntry entry, Answe
 
 int THeadlessDialogs::MessageBox(const String& Text, const String& Caption, uint32_t Flags) {
   const TMsgDlgButtons buttons = ButtonsOfAnswers(AnswersOfStyle(Flags));
-  return LoggedAnswer(FLog, {u"MessageBox", Text, Caption, Flags, buttons, 0},
-                      [&] { return Answer(Text, Caption, buttons, DefaultOfStyle(Flags)); });
+  return Logged(FLog, {u"MessageBox", Text, Caption, Flags, buttons, 0},
+                [&](TDialogLogEntry& e) { e.Answer = Answer(Text, Caption, buttons, DefaultOfStyle(Flags)); });
 }
 
 TModalResult THeadlessDialogs::MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
@@ -113,8 +114,8 @@ TModalResult THeadlessDialogs::MessageDlg(const String& Msg, TMsgDlgType DlgType
   int first = mrOk;
   for (int b = mbYesToAll; b >= mbYes; --b)
     if (Buttons.Contains(static_cast<TMsgDlgBtn>(b))) first = ResultOf(static_cast<TMsgDlgBtn>(b));
-  return LoggedAnswer(FLog, {u"MessageDlg", Msg, CaptionOf(DlgType), DlgType, Buttons, 0},
-                      [&] { return Answer(Msg, CaptionOf(DlgType), Buttons, first); });
+  return Logged(FLog, {u"MessageDlg", Msg, CaptionOf(DlgType), DlgType, Buttons, 0},
+                [&](TDialogLogEntry& e) { e.Answer = Answer(Msg, CaptionOf(DlgType), Buttons, first); });
 }
 
 void THeadlessDialogs::ShowMessage(const String& Msg) {
@@ -125,19 +126,34 @@ void THeadlessDialogs::Beep(uint32_t Type) { FLog.push_back({u"MessageBeep", Str
 
 TCommonDialogAnswer THeadlessDialogs::RunCommonDialog(TCommonDialog& Dialog) {
   TCommonDialogAnswer answer = TCommonDialogAnswer::Cancel();
-  auto script = FDialogAnswers.find(Dialog.DialogKind());
-  if (script != FDialogAnswers.end() && !script->second.empty()) {
-    answer = script->second.front();
-    script->second.pop_front();
-  } else if (FDialogForms || Application->WindowBackendActive()) {
-    answer = Dialog.RunForm();
-  }
-  const int logged = answer.Outcome == TCommonDialogAnswer::cdConfirmed   ? mrOk
-                     : answer.Outcome == TCommonDialogAnswer::cdCancelled ? mrCancel
-                                                                          : 0;
-  FLog.push_back({Dialog.DialogKind(), Dialog.ProposedText(), Dialog.Title(), answer.ErrorCode, {mbOK, mbCancel},
-                  logged});
+  Logged(FLog, {Dialog.DialogKind(), Dialog.ProposedText(), Dialog.Title(), 0, {mbOK, mbCancel}, 0},
+         [&](TDialogLogEntry& entry) {
+           answer = DialogAnswer(Dialog);
+           entry.Flags = answer.ErrorCode;
+           entry.Answer = answer.Outcome == TCommonDialogAnswer::cdConfirmed   ? mrOk
+                          : answer.Outcome == TCommonDialogAnswer::cdCancelled ? mrCancel
+                                                                               : 0;
+         });
   return answer;
+}
+
+TCommonDialogAnswer THeadlessDialogs::DialogAnswer(TCommonDialog& dialog) {
+  TCommonDialogAnswer answer;
+  if (!PopScripted(dialog.DialogKind(), answer))
+    return FDialogForms || Application->WindowBackendActive() ? dialog.RunForm() : TCommonDialogAnswer::Cancel();
+  do {  // a name the dialog refuses gives way to the next one scripted, as a person would type another
+    if (answer.Outcome != TCommonDialogAnswer::cdConfirmed || dialog.TakesScripted(answer)) return answer;
+  } while (PopScripted(dialog.DialogKind(), answer));
+  return TCommonDialogAnswer::Cancel();
+}
+
+bool THeadlessDialogs::PopScripted(const String& kind, TCommonDialogAnswer& answer) {
+  // Looked up afresh each time: a box the dialog asks may run a loop in which the script changes.
+  auto script = FDialogAnswers.find(kind);
+  if (script == FDialogAnswers.end() || script->second.empty()) return false;
+  answer = script->second.front();
+  script->second.pop_front();
+  return true;
 }
 
 void THeadlessDialogs::ScriptDialog(const String& Kind, const TCommonDialogAnswer& Answer) {
@@ -173,7 +189,15 @@ TCommonDialogAnswer TCommonDialogAnswer::Fail(uint32_t errorCode) {
 
 TCommonDialogAnswer TCommonDialog::RunForm() { return TCommonDialogAnswer::Cancel(); }
 
+bool TCommonDialog::TakesScripted(TCommonDialogAnswer& /*answer*/) { return true; }
+
 TCommonDialogAnswer TSaveDialog::RunForm() { return platform_detail::RunSaveDialogForm(*this); }
+
+bool TSaveDialog::TakesScripted(TCommonDialogAnswer& answer) {
+  if (answer.Text.empty()) return true;  // no name to check: the script answers it as it stands
+  answer.Text = platform_detail::ResolveTypedName(platform_detail::StartFolder(*this), answer.Text);
+  return platform_detail::MayAnswer(*this, answer.Text);
+}
 
 void TSaveDialog::Accept(const TCommonDialogAnswer& answer) {
   FFileName = answer.Text;

@@ -17,10 +17,13 @@
 // one (OK of an information box: there is nothing to choose), any other mrCancel. So a question is never
 // answered Yes or OK by itself. Limits: no help buttons are acted on, no custom dialog layout, no sound.
 // Common dialogs go to the same service: each kind of dialog (its DialogKind, "TSaveDialog") takes the
-// next answer scripted for that kind (confirm with a value, cancel, or fail with an error code). Without
-// one, the dialog shows its own modal form (RunForm: SaveDialogForm.h, ColorDialogForm.h) when the forms
-// are desktop windows or SetDialogForms asked for it, and cancels otherwise (headless). Every dialog
-// is logged like a box. TColorDialog takes the colour of a confirmed answer from its Value.
+// next answer scripted for that kind (confirm with a value, cancel, or fail with an error code); a
+// confirmed one first passes the checks the dialog's form makes (TakesScripted: the save dialog's full
+// path, missing folder and overwrite question, asked as boxes), and one refused gives way to the next
+// answer scripted, or to Cancel when none is left. Without one, the dialog shows its own modal form
+// (RunForm: SaveDialogForm.h, ColorDialogForm.h) when the forms are desktop windows or SetDialogForms
+// asked for it, and cancels otherwise (headless). Every dialog is logged like a box, after the boxes it
+// asked. TColorDialog takes the colour of a confirmed answer from its Value.
 
 #include <cstdint>
 #include <deque>
@@ -144,6 +147,12 @@ class THeadlessDialogs : public TDialogService {
   virtual int Answer(const String& text, const String& caption, TMsgDlgButtons offered, int defaultAnswer);
 
  private:
+  /// The first answer scripted for the dialog's kind that the dialog takes (Cancel when it takes none);
+  /// without one the dialog's form where forms show, else Cancel.
+  TCommonDialogAnswer DialogAnswer(TCommonDialog& dialog);
+  /// Takes the next answer scripted for the kind; false when none is left.
+  bool PopScripted(const String& kind, TCommonDialogAnswer& answer);
+
   std::vector<TDialogLogEntry> FLog;
   std::deque<int> FAnswers;
   std::map<String, std::deque<TCommonDialogAnswer>> FDialogAnswers;
@@ -190,6 +199,10 @@ class TCommonDialog : public TComponent {
   /// button or closing the window). A dialog without a form of its own cancels. The dialog service
   /// calls it; Execute goes through the service.
   virtual TCommonDialogAnswer RunForm();
+  /// Checks a confirmed scripted answer as the dialog's form checks what a person enters, completing it
+  /// as the form would: true takes it; false refuses it, and the service tries the next answer scripted
+  /// for the kind. The base takes every answer as it stands.
+  virtual bool TakesScripted(TCommonDialogAnswer& answer);
 
  protected:
   /// Takes a confirmed answer into the properties.
@@ -202,14 +215,14 @@ class TCommonDialog : public TComponent {
 /// Options of the save dialog (the classic set; the ones marked act here, the others are stored only).
 enum TOpenOption : uint8_t {
   ofReadOnly,
-  ofOverwritePrompt,   ///< acts: an existing file asks "Do you want to replace it?" (No returns to the dialog)
+  ofOverwritePrompt,   ///< acts: an existing file asks "Do you want to replace it?" (No returns to the dialog, or to the script's next name)
   ofHideReadOnly,
   ofNoChangeDir,
   ofShowHelp,
   ofNoValidate,
   ofAllowMultiSelect,
   ofExtensionDifferent,
-  ofPathMustExist,     ///< acts: a name in a folder that does not exist is refused with a message
+  ofPathMustExist,     ///< acts: a name in a folder that does not exist is refused with a message (as with No above)
   ofFileMustExist,
   ofCreatePrompt,
   ofShareAware,
@@ -254,6 +267,10 @@ class TSaveDialog : public TCommonDialog {
   String DialogKind() const override { return u"TSaveDialog"; }
   String ProposedText() const override { return FFileName; }
   TCommonDialogAnswer RunForm() override;
+  /// Makes a scripted name a full path (a relative one in the folder the form opens in; no extension is
+  /// added) and asks what the form asks before it answers (ofPathMustExist, ofOverwritePrompt): false
+  /// after the missing folder's message or a No to the overwrite question.
+  bool TakesScripted(TCommonDialogAnswer& answer) override;
 
  protected:
   /// The answer's Text is the name; a Value above 0 is the filter entry chosen.

@@ -101,6 +101,37 @@ String WithDefaultExt(const String& name, const TFilterEntry* filter, const Stri
   return name + u"." + ext;
 }
 
+namespace {
+
+/// The title of the dialog's form and of its boxes.
+String CaptionOf(const TSaveDialog& dialog) { return dialog.Title().empty() ? String(u"Save As") : dialog.Title(); }
+
+}  // namespace
+
+String StartFolder(const TSaveDialog& dialog) {
+  const String cwd = GetCurrentDir();
+  for (const String& candidate : {ExtractFileDir(dialog.FileName()), dialog.InitialDir()}) {
+    if (candidate.empty()) continue;
+    const String folder = ResolveTypedName(cwd, candidate);
+    if (DirectoryExists(folder)) return folder;
+  }
+  return cwd;
+}
+
+bool MayAnswer(const TSaveDialog& dialog, const String& path) {
+  const TOpenOptions options = dialog.Options();
+  const String folder = ExtractFileDir(path);
+  const String caption = CaptionOf(dialog);
+  if (options.Contains(ofPathMustExist) && !DirectoryExists(folder)) {
+    Application->MessageBox(u"The folder \"" + folder + u"\" does not exist.", caption, MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  if (options.Contains(ofOverwritePrompt) && FileExists(path))
+    return Application->MessageBox(ExtractFileName(path) + u" already exists.\nDo you want to replace it?", caption,
+                                   MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+  return true;
+}
+
 // [SECTION] the form
 
 namespace {
@@ -156,7 +187,6 @@ class TSaveDialogForm final : public TDialogForm {
   int BuildFolderRow();
   void BuildList(int top);
   void BuildNameRows(int top);
-  String StartFolder() const;
   const TFilterEntry* CurrentFilter() const;
   const TFolderEntry* EntryAt(int row) const;
   void OpenFolder(const String& folder);
@@ -165,7 +195,6 @@ class TSaveDialogForm final : public TDialogForm {
   void Picked(int row);
   void Activated(int row);
   void Save();
-  bool MayWrite(const String& path);
 
   const TSaveDialog& FDialog;
   std::vector<TFilterEntry> FFilters;
@@ -183,7 +212,7 @@ class TSaveDialogForm final : public TDialogForm {
 };
 
 TSaveDialogForm::TSaveDialogForm(const TSaveDialog& dialog)
-    : TDialogForm(dialog.Title().empty() ? String(u"Save As") : dialog.Title(), kWidth, 0), FDialog(dialog) {
+    : TDialogForm(CaptionOf(dialog), kWidth, 0), FDialog(dialog) {
   FFilters = ParseFilter(dialog.Filter());
   FFromFilter = !FFilters.empty();
   if (!FFromFilter) FFilters.push_back({u"All files (*)", {u"*"}});
@@ -191,7 +220,7 @@ TSaveDialogForm::TSaveDialogForm(const TSaveDialog& dialog)
   BuildList(listTop);
   BuildNameRows(listTop + kListHeight + 10);
   FName->SetText(ExtractFileName(dialog.FileName()));
-  OpenFolder(StartFolder());
+  OpenFolder(StartFolder(dialog));
   SetActiveControl(FName);
 }
 
@@ -264,19 +293,6 @@ void TSaveDialogForm::BuildNameRows(int top) {
   AddButton(u"CancelButton", u"Cancel", Bounds(buttonX, second - 1, kButtonWidth, FFilter->Height() + 2),
             [this] { SetModalResult(mrCancel); });
   SetClientHeight(second + FFilter->Height() + 10);
-}
-
-/// The folder of the proposed name when it names one that exists, else InitialDir when it exists, else
-/// the current folder.
-String TSaveDialogForm::StartFolder() const {
-  const String cwd = GetCurrentDir();
-  const String ofName = ExtractFileDir(FDialog.FileName());
-  for (const String& candidate : {ofName, FDialog.InitialDir()}) {
-    if (candidate.empty()) continue;
-    const String folder = ResolveTypedName(cwd, candidate);
-    if (DirectoryExists(folder)) return folder;
-  }
-  return cwd;
 }
 
 const TFilterEntry* TSaveDialogForm::CurrentFilter() const {
@@ -372,27 +388,13 @@ void TSaveDialogForm::Save() {
     return OpenFolder(path);
   }
   const String name = WithDefaultExt(path, CurrentFilter(), FDialog.DefaultExt());
-  if (ExtractFileName(name).empty() || !MayWrite(name)) {
+  if (ExtractFileName(name).empty() || !MayAnswer(FDialog, name)) {
     if (FName->CanFocus()) FName->SetFocus();
     FName->SelectAll();
     return;
   }
   FAnswer = TCommonDialogAnswer::Confirm(name, FFromFilter ? FFilter->ItemIndex() + 1 : 0);
   SetModalResult(mrOk);
-}
-
-/// The checks the dialog's options ask for before a name is answered.
-bool TSaveDialogForm::MayWrite(const String& path) {
-  const TOpenOptions options = FDialog.Options();
-  const String folder = ExtractFileDir(path);
-  if (options.Contains(ofPathMustExist) && !DirectoryExists(folder)) {
-    Application->MessageBox(u"The folder \"" + folder + u"\" does not exist.", Caption(), MB_OK | MB_ICONWARNING);
-    return false;
-  }
-  if (options.Contains(ofOverwritePrompt) && FileExists(path))
-    return Application->MessageBox(ExtractFileName(path) + u" already exists.\nDo you want to replace it?", Caption(),
-                                   MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
-  return true;
 }
 
 }  // namespace

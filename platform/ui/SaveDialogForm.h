@@ -54,6 +54,15 @@ String ResolveTypedName(const String& folder, const String& typed);
 /// names one ("*.csv"), else defaultExt; unchanged when defaultExt is empty.
 String WithDefaultExt(const String& name, const TFilterEntry* filter, const String& defaultExt);
 
+/// The folder the dialog opens in: the folder of its proposed FileName when that names one that exists,
+/// else InitialDir when it exists, else the current folder.
+String StartFolder(const TSaveDialog& dialog);
+
+/// The dialog's own checks before it answers the full path `path` (ofPathMustExist and ofOverwritePrompt
+/// as the form's comment says), each a box through Application->MessageBox: true when the name may be
+/// answered; false after the missing folder's message or a No to "Do you want to replace it?".
+bool MayAnswer(const TSaveDialog& dialog, const String& path);
+
 /// Shows the form for the dialog modally; the full path chosen and the filter entry (1-based) in
 /// Value when confirmed, Cancel otherwise.
 TCommonDialogAnswer RunSaveDialogForm(const TSaveDialog& dialog);

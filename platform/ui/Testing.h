@@ -100,7 +100,8 @@ class TScriptedUser {
   /// Answer (mrOk..mrYesToAll, IDOK..IDNO) of the next message box that offers a choice; any other
   /// value raises EInvalidOperation, and a box that does not offer the answer raises EUnscripted.
   void AnswerNextBox(int answer);
-  /// Every message box and beep since the session began.
+  /// Every message box, beep and common dialog (a save or colour dialog, scripted or shown) since the
+  /// session began, in the order they ended.
   const std::vector<TDialogLogEntry>& MessageLog() const;
   String ClipboardText() const;
   /// While on, every SetTimer fails (answers 0).
@@ -109,7 +110,11 @@ class TScriptedUser {
   // -- common dialogs: answers used in order, one queue per dialog kind; an unanswered dialog cancels
   /// The next common dialog of the kind (u"TSaveDialog", ...) ends as `answer` says (confirm, cancel, fail).
   void AnswerNextDialog(const String& kind, const TCommonDialogAnswer& answer);
-  /// The next TSaveDialog confirms fileName.
+  /// The next TSaveDialog confirms fileName, as a full path (a relative name lies in the folder the
+  /// dialog's form opens in). It asks what its form asks first: with ofOverwritePrompt an existing file
+  /// asks "Do you want to replace it?", a box answered like any (AnswerNextBox; unanswered: No, or
+  /// EUnscripted in strict mode). After No the dialog takes the next answer queued for it, or answers
+  /// false when none is.
   void AnswerNextSaveDialog(const String& fileName);
   /// On: a common dialog without a scripted answer shows its own modal form, as it does in a desktop
   /// window, for a WhenModalShows script to fill in (the forms' controls are found by name); off

@@ -146,7 +146,7 @@ class TNumIO2 : public TCustomControl {
   ~TNumIO2() override;
 
   // -- value and text
-  /// Writes x in the input format (caret kept inside the text, selection and OnChange untouched) and
+  /// Writes x in the input format (caret and selection kept inside the text, OnChange untouched) and
   /// repaints: itExp with SignificantDigits digits and a two-digit exponent (four digits where two do
   /// not hold it); itFloat and itFixPoint with FixPointDecPlaces decimals and the separator of
   /// DecPlaceSep; itInt and itDynamic the rounded integer; itHex, itOct, itBin the rounded value
@@ -367,6 +367,8 @@ class TNumIO2 : public TCustomControl {
   void CopySelection() const;
   /// The selection clamped into the buffer (the itFixPoint selection may end past it).
   std::pair<int, int> SelectionInText() const;
+  /// Clamps the selection into the buffer, but for the itFixPoint place after the last character.
+  void KeepSelectionInText();
   void BeepIfAsked() const;
   void SetFixPointSelection();
   // -- drawing and mouse (Qelta_NumIO2_paint.cpp)

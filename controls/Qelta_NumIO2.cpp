@@ -77,6 +77,7 @@ String TNumIO2::ValueText(double x) const {
 void TNumIO2::WriteValue(double x) {
   FInBuffer = ValueText(x);
   FCaretPos = std::min(FCaretPos, Length(FInBuffer));
+  KeepSelectionInText();
 }
 
 void TNumIO2::RewriteValue() { WriteValue(GetNioValue()); }

@@ -7,9 +7,11 @@
 // moves the focus and, like any dialog key, produces no character.
 // In itFixPoint the selection covers the decimal after the caret, so typing overwrites decimals; at
 // the end of the text it covers the place after the last character, which is why every copy and
-// delete clamps the selection to the text.
+// delete clamps the selection to the text. Otherwise the selection stays inside the text: a key that
+// shortens it, or moves the caret out of the decimals, takes the selection along.
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 #include "Clipbrd.h"
@@ -69,6 +71,7 @@ void TNumIO2::CNKeyDown(TMessage& Message) {
     BeepIfAsked();
   }
   if (FInputFormat == itFixPoint) SetFixPointSelection();
+  KeepSelectionInText();  // a deletion or the caret leaving the decimals may have left it past the end
   FCaretVisib = true;
   if (changed) Changed();
   Paint();
@@ -133,6 +136,12 @@ std::pair<int, int> TNumIO2::SelectionInText() const {
   const int len = Length(FInBuffer);
   const int begin = std::clamp(FSelBegin, 0, len);
   return {begin, std::clamp(FSelEnd, begin, len)};
+}
+
+void TNumIO2::KeepSelectionInText() {
+  const int len = Length(FInBuffer);
+  const bool endPlace = FInputFormat == itFixPoint && FSelBegin == len && FSelEnd == len + 1;
+  if (!endPlace) std::tie(FSelBegin, FSelEnd) = SelectionInText();
 }
 
 bool TNumIO2::DeleteSelection(bool zeroText) {

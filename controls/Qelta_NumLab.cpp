@@ -39,9 +39,10 @@ constexpr double kFirstDate = -693593.0, kDateEnd = 2958466.0;
 
 bool FitsInt64(double v) { return v >= -9223372036854775808.0 && v < 9223372036854775808.0; }
 
-// The rounded value as the 32 bits of its base text; false beyond -2^31..2^32 - 1.
+// The rounded value (halves to even) as the 32 bits of its base text; false when it lies beyond
+// -2^31..2^32 - 1. The range is decided on the rounded integer: -2147483648.5 rounds into it.
 bool Bits32(double v, int32_t& bits) {
-  if (!(v > -2147483648.5 && v < 4294967295.5)) return false;
+  if (!(v >= -2147483649.0 && v <= 4294967296.0)) return false;  // NaN too; Round is exact here
   const int64_t n = Round(v);
   if (n < INT32_MIN || n > int64_t{UINT32_MAX}) return false;
   bits = static_cast<int32_t>(static_cast<uint32_t>(n));

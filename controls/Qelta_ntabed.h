@@ -410,7 +410,8 @@ class TNTabEd : public TCustomGrid {
   /// The committed text: a label or a 32-bit integer in nominal and ordinal columns, else a finite
   /// number ('.' or ','); state 0 and the value, or state 1 and the old value; then OnSetEditText.
   void SetEditText(int ACol, int ARow, const String& Value) override;
-  /// A list-capable editor with NomEditDropDownCount rows and the column's labels.
+  /// A list-capable editor with NomEditDropDownCount rows and the column's labels; it hands Tab and
+  /// Shift+Tab to KeyDown.
   std::unique_ptr<TInplaceEdit> CreateEditor() override;
   /// The pick list for nominal and ordinal columns.
   TEditStyle GetEditStyle(int ACol, int ARow) override;
@@ -420,7 +421,9 @@ class TNTabEd : public TCustomGrid {
   void ColumnsGetPickListItems(int ACol, int ARow, TStrings* Items);
   /// Enter (when AutoAdvance) moves on by AutoAdvanceDir; Esc ends editing until the next mouse release.
   void KeyPress(Char& Key) override;
-  /// The grid's handling, the corner refresh, Invalidate.
+  /// Tab and Shift+Tab (whatever goTabs says) move to the next and previous data cell, row after row,
+  /// committing an open editor; past the last cell (before the first) they pass the focus on as in a
+  /// dialog. Other keys: the grid's handling. Then the corner refresh and Invalidate.
   void KeyDown(Word& Key, TShiftState Shift) override;
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
   bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
@@ -448,6 +451,7 @@ class TNTabEd : public TCustomGrid {
   struct TSetupHook;
   struct TResizeHook;
   struct TSortHook;
+  class TCellEditor;
   // The grid's counts, fixed counts and default width follow the table and the bands only.
   using TCustomGrid::SetColCount;
   using TCustomGrid::SetDefaultColWidth;
@@ -523,6 +527,8 @@ class TNTabEd : public TCustomGrid {
   /// Commits a text to a nominal or ordinal cell / any other cell: true when it was read.
   bool CommitLabel(int col, int row, const String& Value);
   bool CommitNumber(int col, int row, const String& Value);
+  /// Tab (back: Shift+Tab) to the next (previous) data cell, or the focus to the next (previous) control.
+  void TabToCell(bool back);
 
   // -- fields
   bool FAutoAdvance = true;

@@ -15,6 +15,9 @@
 //    empty, "-nan-" or marked cell keeps its state when merely visited.
 //  - A data column of the measured width shows what the cells show (labels, "-nan-"), so
 //    AutoColWidth fits those texts, not the numbers behind them.
+//  - Tab and Shift+Tab walk the data cells row after row, from the in-place editor too, and pass
+//    the focus on at the ends: the grid wanted Tab but moved only under goTabs (never past the
+//    last cell), so a keyboard user was trapped in it.
 
 #include <algorithm>
 #include <array>
@@ -24,6 +27,7 @@
 #include <string_view>
 
 #include "Encoding.h"
+#include "Forms.h"
 #include "Math.h"
 #include "Qelta_math1.h"
 #include "Qelta_ntabed.h"
@@ -39,6 +43,11 @@ namespace {
 
 constexpr int kMaxLabels = 25;
 constexpr int kMaxLabelLength = 10;
+
+// Tab or Shift+Tab, which walk the cells; with Ctrl or Alt it is left to the grid and the system.
+bool IsCellTab(Word key, TShiftState shift) {
+  return key == VK_TAB && !shift.Contains(ssCtrl) && !shift.Contains(ssAlt);
+}
 
 }  // namespace
 
@@ -322,8 +331,30 @@ void TNTabEd::SetEditText(int ACol, int ARow, const String& Value) {
   if (OnSetEditText) OnSetEditText(this, ACol, ARow, Value);
 }
 
+// The in-place editor wants Tab (the grid's editor does so only under goTabs) and hands it to the
+// table editor, which commits it by moving to another cell.
+class TNTabEd::TCellEditor : public TInplaceEditList {
+ public:
+  explicit TCellEditor(TNTabEd* owner) : TInplaceEditList(nullptr), FOwner(owner) {}
+
+  void WndProc(TMessage& Message) override {
+    TInplaceEditList::WndProc(Message);
+    if (Message.Msg == WM_GETDLGCODE) Message.Result |= DLGC_WANTTAB;
+  }
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override {
+    if (!IsCellTab(Key, Shift)) return TInplaceEditList::KeyDown(Key, Shift);
+    FOwner->KeyDown(Key, Shift);
+    Key = 0;
+  }
+
+ private:
+  TNTabEd* FOwner;
+};
+
 std::unique_ptr<TInplaceEdit> TNTabEd::CreateEditor() {
-  auto editor = std::make_unique<TInplaceEditList>(nullptr);
+  auto editor = std::make_unique<TCellEditor>(this);
   editor->SetDropDownRows(FDropdownCount);
   editor->OnGetPickListItems = [this](int ACol, int ARow, TStrings* Items) { ColumnsGetPickListItems(ACol, ARow, Items); };
   return editor;
@@ -365,9 +396,28 @@ void TNTabEd::KeyPress(Char& Key) {
 }
 
 void TNTabEd::KeyDown(Word& Key, TShiftState Shift) {
-  TCustomGrid::KeyDown(Key, Shift);
+  if (IsCellTab(Key, Shift)) {
+    TCustomControl::KeyDown(Key, Shift);  // OnKeyDown; not the grid's Tab, which stops at the last cell
+    if (Key == VK_TAB) TabToCell(Shift.Contains(ssShift));
+  } else {
+    TCustomGrid::KeyDown(Key, Shift);
+  }
   RefreshCorner();
   Invalidate();
+}
+
+void TNTabEd::TabToCell(bool back) {
+  const int firstCol = FColOffset + 1, lastCol = FColOffset + NrOfColumns();
+  const int firstRow = FRowOffset + 1, lastRow = FRowOffset + NrOfRows();
+  TGridCoord to{Col(), Row()};
+  if (back && --to.X < firstCol) to = {lastCol, to.Y - 1};
+  if (!back && ++to.X > lastCol) to = {firstCol, to.Y + 1};
+  if (to.X >= firstCol && to.X <= lastCol && to.Y >= firstRow && to.Y <= lastRow) {
+    MoveColRow(to.X, to.Y, true, true);  // commits the editor
+    return;
+  }
+  HideEditor();  // commits, and the focus comes back to the grid from the editor
+  if (TForm* form = GetParentForm(this)) form->SelectNext(this, !back, true);
 }
 
 bool TNTabEd::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {

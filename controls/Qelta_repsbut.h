@@ -5,9 +5,10 @@
 // after StartClickInterval and then every RepeatClickInterval milliseconds (with the defaults at 500,
 // 700, 900 ... ms after the press). The ordinary click is the speed button's own.
 // How: timer 1 of a private window; the press starts the start delay, the first tick switches to the
-// repeat interval. Releasing the button, leaving it with the pointer, hiding or disabling it (the
-// capture ends without a release) and destroying it stop the repetition; leaving does not release
-// the button, so the speed button still decides about its click on the real release.
+// repeat interval. Releasing the button, leaving it with the pointer, hiding or disabling it, losing
+// the mouse capture otherwise (its form hides, another program takes the focus) and destroying it
+// stop the repetition; leaving does not release the button, so the speed button still decides about
+// its click on the real release.
 // Limits: only the left button repeats; intervals below 10 ms are raised to 10.
 
 #include <memory>

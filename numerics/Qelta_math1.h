@@ -202,8 +202,10 @@ int ScanBin(const String& s, int& Pos);
 double ScanDegrees(const String& s, int& Pos, bool CommaAllowed, int& ErrorCode);
 /// Reads a date and time from Text by the tokens of Format (yyyy yy MMMM MMM MM M dddd ddd dd d
 /// HH H hh h mm m ss s t tt, quoted or plain literals) with month and weekday names of Language.
-/// ErrorCode 0 on success, -1 literal mismatch, -2 unknown token, -3 unreadable number or name
-/// (result 0 on error). Impossible dates or times raise the platform's EConvertError.
+/// A t or tt marker is AM for "a" / "am" (any case), else PM; at the end of the text it takes what
+/// is left, and nothing left keeps AM. ErrorCode 0 on success, -1 literal mismatch, -2 unknown
+/// token, -3 unreadable number or name (result 0 on error). Impossible dates or times raise the
+/// platform's EConvertError.
 TDateTime ScanDateTime(const String& Text, const String& Format, TLanguage Language, int& ErrorCode);
 /// True when s starts with a well-formed floating-point number (separator as DecPSep says).
 bool IsValidDouble(const String& s, bool ExpAllowed, TDecPSep DecPSep);

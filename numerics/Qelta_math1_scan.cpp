@@ -13,6 +13,8 @@
 //    every table entry can be read; three-letter names behave as before.
 //  - Date and time are combined by EncodeDateTime, which subtracts the time for dates before
 //    1899-12-30; adding it gave the wrong day there.
+//  - A "t" or "tt" marker at the end of the text may be shorter than the token ("a" for "tt" is
+//    PM, nothing left is AM): refusing it failed times whose marker was cut off.
 //  - PM adds 12 only to hours up to 23: an hour read as a number of any length may be near the
 //    integer limit, where adding overflowed; such an hour is refused by the time encoding either way.
 
@@ -235,10 +237,10 @@ bool ReadLetterToken(const TDateTimeToken& t, const String& text, int& p, TLangu
     case dtsShortName: case dtsLongName: return ReadFieldName(t, text, p, lang, st);
     default: break;
   }
+  // An AM/PM marker takes what is left of the text when that is shorter; none leaves AM.
   const String marker = Copy(text, p, t.Width);
-  if (Length(marker) < t.Width) return false;
-  p += t.Width;
-  st.AM = SameText(marker, t.Width == 1 ? u"a" : u"am");
+  p += Length(marker);
+  if (!marker.empty()) st.AM = SameText(marker, t.Width == 1 ? u"a" : u"am");
   return true;
 }
 

@@ -1,5 +1,5 @@
 // TNTabEd: number texts, the cells drawn by state, scale and marks, the headings and the corner,
-// and what a user types into the in-place editor.
+// what a user types into the in-place editor, and Tab through the cells.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Assertions.h"
+#include "Edits.h"
 #include "NTabEdTesting.h"
 #include "Qelta_ntabed.h"
 #include "StrUtils.h"
@@ -526,4 +527,69 @@ TEST_F(Typed, ValuesBeyondEveryRangeAreShownAndEditedWithoutHarm) {
   EXPECT_EQ(ed->InplaceEditor()->Text(), u"9223372036854775807");  // the nearest integer the cell can name
   user.PressKey(VK_ESCAPE);
   EXPECT_EQ(ed->GetElem(2, 3), 1e300);
+}
+
+// [SECTION] Tab
+
+namespace {
+
+// The editor between two edit boxes in tab order.
+struct Tabbed : Typed {
+  TEdit* before = new TEdit(form.get());
+  TEdit* after = new TEdit(form.get());
+  void SetUp() override {
+    Typed::SetUp();
+    for (TEdit* e : {before, after}) {
+      e->SetParent(form.get());
+      e->SetBounds(520, e == before ? 10 : 40, 60, 21);
+    }
+    before->SetTabOrder(0);
+    ASSERT_EQ(ed->TabOrder(), 1);
+  }
+};
+
+}  // namespace
+
+// Regression: the editor asked for Tab, but the grid moved on it only under goTabs (which the
+// editor's options lack) and stayed at the last cell, so a keyboard user could not leave it.
+TEST_F(Tabbed, TabWalksTheCellsRowAfterRowAndPassesTheFocusOnAtTheEnds) {
+  struct Case {
+    const char* what;
+    int col, row;
+    const char16_t* typed;  // nullptr: no editor open
+    bool back, goTabs;
+    int toCol, toRow;
+    const char* focus;  // "grid", "before" or "after"
+  };
+  const Case cases[] = {
+      {"to the next cell", 1, 1, nullptr, false, false, 2, 1, "grid"},
+      {"from a row's end to the next row", 3, 1, nullptr, false, false, 1, 2, "grid"},
+      {"Shift: from a row's start to the previous row", 1, 2, nullptr, true, false, 3, 1, "grid"},
+      {"from the last cell on to the next control", 3, 4, nullptr, false, false, 3, 4, "after"},
+      {"Shift: from the first cell back to the previous control", 1, 1, nullptr, true, false, 1, 1, "before"},
+      {"the same under goTabs", 3, 4, nullptr, false, true, 3, 4, "after"},
+      {"from the editor, committing it", 2, 2, u"7", false, false, 3, 2, "grid"},
+      {"Shift: from the editor, committing it", 1, 3, u"9", true, false, 3, 2, "grid"},
+      {"from the editor at the last cell", 3, 4, u"8", false, false, 3, 4, "after"},
+  };
+  const TGridOptions plain = ed->Options();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ed->SetOptions(c.goTabs ? plain | TGridOptions{goTabs} : plain);
+    ed->SetFocus();
+    ClickData(c.col, c.row);
+    if (c.typed != nullptr) {
+      user.TypeText(c.typed);
+      ASSERT_TRUE(ed->EditorMode());
+    }
+    user.PressKey(VK_TAB, c.back ? TShiftState{ssShift} : TShiftState{});
+    EXPECT_FALSE(ed->EditorMode());
+    if (c.typed != nullptr) {
+      EXPECT_EQ(ed->GetElem(c.col, c.row), StrToFloat(c.typed));
+    }
+    EXPECT_EQ(ed->Col() - ed->ColOffset(), c.toCol);
+    EXPECT_EQ(ed->Row() - ed->RowOffset(), c.toRow);
+    const TWinControl* focus = form->ActiveControl();
+    EXPECT_EQ(focus == ed ? "grid" : focus == before ? "before" : focus == after ? "after" : "?", std::string(c.focus));
+  }
 }

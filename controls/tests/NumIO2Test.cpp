@@ -122,6 +122,12 @@ const KeyCase KeyCases[] = {
     // Regression: the fixed-point check looked for '.' only, so no comma text was ever valid.
     {"fixed point with a comma", itFixPoint, dsComma, u"3,14", {{VK_HOME, {}}, {VK_RIGHT, {}}, {VK_RIGHT, {}}, {VK_9, {}}},
      u"3,94", 3, 3, 4, 1, 0},
+    // Regression: a deletion, or the caret leaving the place after a fixed-point text, left the
+    // selection beyond the text (checked for every case below).
+    {"Backspace at the end", itFloat, dsBoth, u"54", {{VK_BACK, {}}}, u"5", 1, 1, 1, 1, 0},
+    {"Delete at the start", itFloat, dsBoth, u"54", {{VK_HOME, {}}, {VK_DELETE, {}}}, u"4", 0, 1, 1, 1, 0},
+    {"Home from the place after the decimals", itFixPoint, dsBoth, u"3.14", {{VK_END, {}}, {VK_HOME, {}}}, u"3.14", 0, 4,
+     4, 0, 0},
 };
 
 }  // namespace
@@ -142,10 +148,13 @@ TEST_F(NumIO2Fixture, EditsTheBufferKeyByKeyAndUndoesWhatTheFormatRefuses) {
     for (const auto& k : c.keys) user.PressKey(k.key, k.shift);
     EXPECT_EQ(sample::Narrow(nio->Text()), sample::Narrow(c.buffer));
     EXPECT_EQ(nio->CaretPos(), c.caret);
-    if (c.format == itFixPoint) {
+    if (c.format == itFixPoint || c.selEnd > 0) {  // the selection, where the case names one
       EXPECT_EQ(nio->SelBegin(), c.selBegin);
       EXPECT_EQ(nio->SelEnd(), c.selEnd);
     }
+    const int len = static_cast<int>(nio->Text().size());
+    const bool endPlace = c.format == itFixPoint && nio->SelBegin() == len && nio->SelEnd() == len + 1;
+    EXPECT_TRUE(nio->SelEnd() <= len || endPlace) << nio->SelBegin() << ".." << nio->SelEnd();
     EXPECT_EQ(changes, c.changes);
     EXPECT_EQ(Beeps(user) - beeps, c.beeps);
   }
@@ -298,6 +307,18 @@ TEST_F(NumIO2Fixture, ValueTextsOfTheFormats) {
     nio->SetNioValue(c.x);
     EXPECT_EQ(sample::Narrow(nio->Text()), sample::Narrow(c.text)) << c.x;
   }
+}
+
+TEST_F(NumIO2Fixture, AShorterValueTextKeepsCaretAndSelectionInside) {
+  nio->SetInputFormat(itFloat);
+  nio->SetNioValue(12345);
+  nio->SetSelBegin(6);
+  nio->SetSelEnd(8);
+  nio->SetNioValue(1);
+  ASSERT_EQ(nio->Text(), u"1.00");
+  EXPECT_EQ(nio->CaretPos(), 4);
+  EXPECT_EQ(nio->SelBegin(), 4);
+  EXPECT_EQ(nio->SelEnd(), 4);
 }
 
 TEST_F(NumIO2Fixture, TextToValue) {

@@ -77,6 +77,11 @@ const TextCase TextCases[] = {
     {dtBin, 5, 0, false, false, "101"},
     {dtBin, 5, 8, false, false, "00000101"},
     {dtBin, -2, 0, false, false, "11111111111111111111111111111110"},
+    // Regression: -2147483648.5 rounds (half to even) to -2^31, which fits, but showed the indicator.
+    {dtHex, -2147483648.5, 0, false, false, "80000000"},
+    {dtOct, -2147483648.5, 0, false, false, "20000000000"},
+    {dtBin, -2147483648.5, 0, false, false, "10000000000000000000000000000000"},
+    {dtHex, 4294967294.5, 0, false, false, "FFFFFFFE"},
     {dtOct, 8, 0, false, false, "10"},
     {dtOct, 8, 4, true, true, "+0010"},
     {dtDeg, 12.5, 1, false, false, "12.5\u00B0"},
@@ -136,6 +141,7 @@ TEST(TNumLabText, ValuesAnIntegerTypeCannotHoldShowTheOverflowIndicator) {
   };
   const Case cases[] = {{dtInt, 1e19},      {dtInt, -1e19},     {dtInt, NAN},          {dtZeroInt, INFINITY},
                         {dtHex, 5e9},       {dtOct, -3e9},      {dtBin, NAN},          {dtDateTime, NAN},
+                        {dtHex, 4294967295.5}, {dtHex, -2147483649.5}, {dtOct, -2147483648.75}, {dtBin, -INFINITY},
                         {dtDateTime, 1e9},  {dtFixP, INFINITY}, {dtEEng, NAN},         {dtDegMin, -INFINITY}};
   lab.SetOverflowIndicator(u"#");
   for (const Case& c : cases) {

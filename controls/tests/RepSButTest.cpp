@@ -1,14 +1,16 @@
 // The auto-repeat speed button TRepSpeedButton: the start delay and the repeat interval on the
-// virtual clock, releasing, leaving, hiding, disabling and destroying while held, the clamps, a
-// refused timer and a tick that raises.
+// virtual clock, releasing, leaving, hiding, disabling and destroying while held, losing the capture
+// or the program's focus, the clamps, a refused timer and a tick that raises.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "Assertions.h"
 #include "Forms.h"
+#include "Panels.h"
 #include "Qelta_repsbut.h"
 #include "Testing.h"
 
@@ -96,6 +98,30 @@ TEST_F(RepButFixture, HidingDisablingOrDestroyingWhileHeldEndsTheRepetition) {
   delete but;
   user.Advance(1000);  // no tick reaches the freed button
   EXPECT_TRUE(repeats.empty() || repeats.size() == 1u);
+}
+
+// Regression: the repetition went on after another program took the focus, or the form was hidden,
+// until the next click in the form.
+TEST_F(RepButFixture, LosingTheCaptureOrTheFocusOfTheProgramEndsTheRepetition) {
+  auto* other = new TPanel(form.get());
+  other->SetParent(form.get());
+  other->SetBounds(100, 10, 40, 30);
+  const std::function<void()> ways[] = {
+      [&] { user.SwitchToOtherProgram(); },
+      [&] { other->SetMouseCapture(true); },
+      [&] { form->Hide(); },
+  };
+  for (std::size_t how = 0; how < std::size(ways); ++how) {
+    repeats.clear();
+    Press();
+    user.Advance(550);
+    ways[how]();
+    EXPECT_FALSE(but->Repeating()) << how;
+    user.Advance(1000);
+    EXPECT_EQ(repeats.size(), 1u) << how;
+    if (!form->Visible()) user.Show(form.get());
+    user.Release(form.get(), 150, 80);
+  }
 }
 
 TEST_F(RepButFixture, IntervalsAreAtLeastTenAndChangesRestartTheTimer) {

@@ -162,7 +162,7 @@ TEST_F(ScanDateTimeTest, ReportsMismatchesWithErrorCodesAndZero) {
   } cases[] = {
       {"24.12", u"dd-MM", -1},     {"2020", u"yyy", -2},          {"12:00:00", u"HH:mm:sss", -2},
       {"ab.12.2023", u"dd.MM.yyyy", -3},                          {"Foo 3", u"MMM d", -3},
-      {"x", u"M", -3},             {"", u"tt", -3},               {"Mon", u"dddd", -3},
+      {"x", u"M", -3},             {"Mon", u"dddd", -3},
       // A two-digit year that was not a number was taken as 0: a valid date in the wrong century.
       {"ab/12/31", u"yy/MM/dd", -3},
   };
@@ -230,6 +230,12 @@ TEST_F(ScanDateTimeTest, ReadsEveryTokenOfThePatternLanguage) {
       {"12:30 PM", u"hh:mm tt", lgEnglish, EncodeTime(12, 30, 0, 0), 0},
       {"11:30 xm", u"hh:mm tt", lgEnglish, EncodeTime(23, 30, 0, 0), 0},  // any marker but "am" is PM
       {"12", u"hh", lgEnglish, 0, 0},                                      // no marker: AM
+      // a marker cut short by the end of the text takes what is left; nothing left keeps AM
+      {"04:a", u"hh:tt", lgEnglish, EncodeTime(16, 0, 0, 0), 0},           // "a" is not "am"
+      {"12:", u"hh:tt", lgEnglish, 0, 0},
+      {"11:", u"hh:t", lgEnglish, EncodeTime(11, 0, 0, 0), 0},
+      {"", u"t", lgEnglish, 0, 0},
+      {"", u"tt", lgEnglish, 0, 0},
       {"2 PM", u"H tt", lgEnglish, EncodeTime(2, 0, 0, 0), 0},             // the 24-hour clock ignores it
       {"00:00", u"HH:mm", lgEnglish, 0, 0},
       // both, and literals: plain, quoted, with a quote inside
@@ -250,7 +256,7 @@ TEST_F(ScanDateTimeTest, ReadsEveryTokenOfThePatternLanguage) {
       {"ab.12.2023", u"dd.MM.yyyy", lgEnglish, 0, -3},  {"ab/12/31", u"yy/MM/dd", lgEnglish, 0, -3},
       {"Foo 3 2020", u"MMM d yyyy", lgEnglish, 0, -3},  {"Mon", u"dddd", lgEnglish, 0, -3},
       {"x", u"M", lgEnglish, 0, -3},                    {"1:x", u"H:m", lgEnglish, 0, -3},
-      {"", u"tt", lgEnglish, 0, -3},                    {"Dezember", u"MMMM", lgEnglish, 0, -3},
+      {"Dezember", u"MMMM", lgEnglish, 0, -3},
   };
   for (const auto& c : cases) {
     int error = 99;

@@ -1,7 +1,8 @@
 // Popups close when the user clicks outside the program or another program takes the focus, and the
-// click reaches no control. The same runs twice: headless, where the scripted user clicks outside and
-// switches programs, and on an X display (Xvfb), where another X client lies over a control of ours,
-// clicks its own window through XTest and takes the focus.
+// click reaches no control; the focus taken also ends the mouse capture. The same runs twice:
+// headless, where the scripted user clicks outside and switches programs, and on an X display (Xvfb),
+// where another X client lies over a control of ours, clicks its own window through XTest and takes
+// the focus.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -117,6 +118,16 @@ void ExpectClosedByOutside(TScriptedUser& user, TOutside& outside, TOutsideFixtu
   EXPECT_FALSE(f.TrapWasPressed()) << "the press that closed the popup reached a control";
 }
 
+/// Holds the left button on the trap while another program takes the focus: the capture ends.
+void ExpectCaptureEndedByOtherProgram(TScriptedUser& user, TOutside& outside, TOutsideFixture& f) {
+  user.Press(f.trap, 5, 5);
+  ASSERT_EQ(GetCaptureControl(), f.trap);
+  outside.Act(oaOtherProgramTakesFocus);
+  user.Process();
+  EXPECT_EQ(GetCaptureControl(), nullptr) << "the control still held the mouse of a program without the focus";
+  user.Release(f.trap, 5, 5);
+}
+
 struct TCase {
   TPopupKind kind;
   TOutsideAction action;
@@ -140,6 +151,14 @@ TEST_P(PopupsOutside, ClosesThePopupCancelledAndNoControlGetsThePress) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Headless, PopupsOutside, ::testing::ValuesIn(kCases), CaseName);
+
+TEST(PopupsOutsideScripted, AnotherProgramTakingTheFocusEndsTheMouseCapture) {
+  TScriptedUser user;
+  TOutsideFixture f;
+  user.Show(&f.form);
+  TScriptedOutside outside(user);
+  ExpectCaptureEndedByOtherProgram(user, outside, f);
+}
 
 TEST(PopupsOutsideScripted, AClickOutsideWithoutPopupsReachesNoControlAndLeavesThePointerOffTheForms) {
   TScriptedUser user;
@@ -277,6 +296,10 @@ TEST_P(DesktopPopupsOutside, ClosesThePopupCancelledAndNoControlGetsThePress) {
 
 // Named for the Xvfb run's filter (WindowBackend*).
 INSTANTIATE_TEST_SUITE_P(WindowBackend, DesktopPopupsOutside, ::testing::ValuesIn(kCases), CaseName);
+
+TEST_F(WindowBackendPopups, AnotherProgramTakingTheFocusEndsTheMouseCapture) {
+  ExpectCaptureEndedByOtherProgram(*user, *other, *f);
+}
 
 TEST(SdlTranslation, RawPressesOfButtonsCountAndWheelStepsDoNot) {
   struct Case {

@@ -12,8 +12,9 @@
 // then is a silent no-op. Invalidate queues one paint per windowed control (repeated calls merge);
 // the loop paints when its queue is empty: background in Color (unless csOpaque), Paint, then the
 // graphic children, never over windowed children, which paint themselves.
-// Input rules: capture from a button press to the release of the last button; the platform's
-// double-click order (down, up, click; a second press within 500 ms and 4x4 pixels gives DblClick,
+// Input rules: capture from a button press to the release of the last button (or until the control or
+// its form hides, it is disabled, or the program loses the focus: WM_CAPTURECHANGED tells it); the
+// platform's double-click order (down, up, click; a second press within 500 ms and 4x4 pixels gives DblClick,
 // then MouseDown with ssDouble, then MouseUp without Click); keys go to the focused control, with Tab
 // and the arrows moving the focus unless the control's WM_GETDLGCODE answer wants them; the wheel
 // goes to the focused control, then its parents, until one handles it.

@@ -1,6 +1,6 @@
 // Input state (keys and buttons held, capture, pointer, cursor) and the routing of queued input and
 // paints: mouse input to the capture or the control under the pointer, keys to the focused control, the
-// program's loss of the focus to the open popups (they close).
+// program's loss of the focus to the open popups (they close) and to the capture (it ends).
 
 #include "Controls.h"
 
@@ -251,9 +251,20 @@ bool platform_detail::PaintPendingControls() {
   return true;
 }
 
+namespace {
+
+// Another program took the focus: the popups close, and the mouse is no longer the program's, so the
+// control holding it is told (WM_CAPTURECHANGED) and stops what it did while held.
+void FocusLost() {
+  TPopupWindow::CloseAll();
+  SetCaptureControl(nullptr);
+}
+
+}  // namespace
+
 void platform_detail::RouteInput(const TQueuedMessage& m) {
   if (m.Msg.Msg >= WM_MOUSEFIRST && m.Msg.Msg <= WM_MOUSELAST) RouteMouse(m);
-  else if (m.Msg.Msg == WM_CANCELMODE) TPopupWindow::CloseAll();  // the program lost the focus
+  else if (m.Msg.Msg == WM_CANCELMODE) FocusLost();
   else RouteKey(m);
 }
 

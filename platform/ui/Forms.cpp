@@ -464,7 +464,7 @@ void TForm::VisibleChanged() {
     return;
   }
   s.Backend->FormHidden(this);
-  if (s.Capture != nullptr && ContainsControl(s.Capture)) s.Capture = nullptr;
+  if (s.Capture != nullptr && ContainsControl(s.Capture)) SetCaptureControl(nullptr);  // told, as by any loss
   if (s.Hover != nullptr && ContainsControl(s.Hover)) s.Hover = nullptr;
   if (s.ActiveForm == this) s.ActiveForm = TopVisibleForm(this);
 }

@@ -22,7 +22,8 @@
 // menu's Popup runs its own loop, so what the user does there is scripted before it opens, with
 // WhenPopupShows (the script runs as the popup opens; input it gives is queued for the popup's loop).
 // Other programs exist for the user only as a place to click (ClickOutside) and as what takes the focus
-// (SwitchToOtherProgram); both close the open popups, cancelled, and reach no control.
+// (SwitchToOtherProgram); both close the open popups, cancelled, and reach no control; switching also
+// ends the mouse capture (its control gets WM_CAPTURECHANGED).
 // Limits: one user; coordinates are client coordinates of the control named; characters outside the
 // US layout are typed as WM_CHAR alone (no key down or up).
 
@@ -79,7 +80,8 @@ class TScriptedUser {
   /// Clicks outside every window of the program (the desktop, another program's window): the pointer
   /// leaves the forms; open popups close (cancelled) and no control gets the click.
   void ClickOutside(TMouseButton button = mbLeft);
-  /// Another program takes the focus (the user switches to it): open popups close, cancelled.
+  /// Another program takes the focus (the user switches to it): open popups close, cancelled, and the
+  /// mouse capture ends.
   void SwitchToOtherProgram();
 
   // -- keyboard

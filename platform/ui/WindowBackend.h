@@ -68,7 +68,8 @@ inline constexpr TPoint kOffTheForms{-32768, -32768};
 /// the pointer leaves the forms; the open popups close, cancelled, and no control gets the click.
 void PostClickOutside(TMouseButton button);
 /// Queues the news that another program took the focus (a backend's focus-lost event, the scripted
-/// user's SwitchToOtherProgram): when the loop takes it, the open popups close, cancelled, as with Esc.
+/// user's SwitchToOtherProgram): when the loop takes it, the open popups close, cancelled, as with Esc,
+/// and the mouse capture ends (its control gets WM_CAPTURECHANGED).
 void PostFocusLost();
 
 /// The backend in use (headless unless Application->UseWindowBackend() chose another).

@@ -88,7 +88,9 @@ inline constexpr int CountryCount = 231;
 /// library reads it.
 extern const std::array<TCountryData, CountryCount> CountryData;
 
-/// Number of datums; HelmertTransform takes datum numbers 1..GeoDatumCount.
+/// Number of datums; HelmertTransform takes datum numbers 1..GeoDatumCount. Every datum with its number,
+/// name, region, ellipsoid and parameters is listed in docs/datums.md (WGS 84 is number 269, "WORLD
+/// GEODETIC SYSTEM 1984"; installed as share/doc/qelta/docs/datums.md).
 inline constexpr int GeoDatumCount = 271;
 
 // --- geocentric coordinates and the datum shift ------------------------------------------------
@@ -100,7 +102,7 @@ void GeoToCartesian(double Latitude, double Longitude, double Height, TGeoEllips
 /// On the polar axis: latitude +-90 by the sign of Z (+90 at the centre), longitude 0, height |Z| - b.
 void CartesianToGeo(double X, double Y, double Z, TGeoEllipsoid Ellipsoid, double& Latitude, double& Longitude,
                     double& Height);
-/// Shifts a point from datum SourceDatum to datum TargetDatum (numbers 1..271). Status: 0; -1 source
+/// Shifts a point from datum SourceDatum to datum TargetDatum (numbers 1..271, docs/datums.md). Status: 0; -1 source
 /// datum invalid; -2 target datum invalid; -3 latitude outside -90..90 (or NaN); -4 longitude outside
 /// -180..180 (or NaN); of several, the last in this order. With -3 or -4 the point is still shifted;
 /// with an invalid datum it is not, and the outputs are the inputs.

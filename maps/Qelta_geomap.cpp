@@ -18,6 +18,8 @@
 //  - An image file of another extension than .jpg/.jpeg/.bmp counts as missing (the map becomes
 //    empty) instead of keeping the old bitmap under the new name.
 //  - RenameMapImg looks at the rename and answers false, keeping MapImgFile, when it fails.
+//  - A calibration file's bare image name is looked for beside that file, not in the current folder,
+//    so a map saved into a folder loads with its image from anywhere.
 //  - ResizeMap sets the new extents before the refit, so the corners describe the new image.
 //  - cmUTM projects every position about the central meridian of the map's own zone and hemisphere
 //    (the affine was fitted there); a position across the zone edge or the equator no longer lands

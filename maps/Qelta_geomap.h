@@ -325,7 +325,8 @@ class TGeoMap : public TCustomControl {
   int MapImgWidth() const { return FMapImgWidth; }
   int MapImgHeight() const { return FMapImgHeight; }
   /// Writes the image as "<name>.jpg" and the calibration as "<name>.xml" beside FileName; MapImgFile
-  /// becomes "<name>.jpg" (no folder). The two are saved together: a failure raises EInOutError (the
+  /// becomes "<name>.jpg" (no folder), the name the calibration gives, so that LoadCalDataFromXML of
+  /// "<name>.xml" finds the image beside it from any current folder. The two are saved together: a failure raises EInOutError (the
   /// calibration) or EFCreateError / EWriteError naming the image, and leaves both old files and
   /// MapImgFile as they were. A process killed part way leaves the record ".<name>.xml.group", with
   /// which the next save or load of the calibration file publishes both new files or keeps both old.
@@ -433,7 +434,9 @@ class TGeoMap : public TCustomControl {
   /// Loads the first `geomap` element of the id (any for "") from the file (a missing name is looked
   /// up in its folder ignoring A-Z case): true when it was found. The record is cleared first; the
   /// model comes from its attribute (cmUndefined when missing or unknown); lines of fewer than 3
-  /// points are dropped; then the image named by MapFName (lower-cased) is loaded and the model
+  /// points are dropped; then the image named by MapFName (lower-cased) is loaded as SetMapImgName
+  /// does, a bare name from the calibration file's folder (a name with a folder as written): that path
+  /// is what OnMapImageRequest gets and may replace, and MapImgFile keeps MapFName. Then the model is
   /// fitted. False, and nothing changed, when the file cannot be opened or holds no such element.
   /// A malformed element raises EQeltaGeoMapError; what was read before stays.
   /// The record a killed SaveMap or CreateAndLoadEmptyMap left beside the file is settled first (the
@@ -441,9 +444,11 @@ class TGeoMap : public TCustomControl {
   /// stays and the calibration and its image are read from the copies of a whole pair; where there is
   /// none, EQeltaGeoMapError names the pair's files.
   bool LoadCalDataFromXML(const String& FileName, const String& ID);
-  /// The same from the stream's position; false for a nil stream.
+  /// The same from the stream's position (a bare image name from the current folder); false for a nil
+  /// stream.
   bool LoadCalDataFromXML(TMemoryStream* Stream, const String& ID);
-  /// The same from a text file open for reading, from its position.
+  /// The same from a text file open for reading, from its position (a bare image name from the current
+  /// folder).
   bool ReadCalDataFromOpenXMLFile(TextFile& f, const String& ID);
   const String& CalibDataFile() const { return FCalDatName; }
   /// When the file exists (A-Z case ignored): stores the name and loads its first `geomap` element;
@@ -759,11 +764,13 @@ class TGeoMap : public TCustomControl {
   void RequireModel(bool Allowed, const char16_t* Routine) const;
   /// Appends a calibration point when there is room (no refit); false when 200 exist.
   bool StoreCalQuad(const TCalQuad& Quad);
-  /// Finds the element of the id and reads it by the map's rules (false when there is none); the image
-  /// is read from Group's copy of it where that record stands unsettled.
-  bool ReadCalData(TTagReader& Source, const String& ID, const TSaveRecord* Group);
-  /// SetMapImgName, reading the file from Group's copy of it where that record stands unsettled.
-  void LoadMapImage(const String& Name, const TSaveRecord* Group);
+  /// Finds the element of the id and reads it by the map's rules (false when there is none); a bare
+  /// image name is looked for in Folder (the calibration file's, with its separator; "" the current
+  /// one), and the image is read from Group's copy of it where that record stands unsettled.
+  bool ReadCalData(TTagReader& Source, const String& ID, const String& Folder, const TSaveRecord* Group);
+  /// SetMapImgName(Name) that opens FileName (after OnMapImageRequest), reading it from Group's copy of
+  /// it where that record stands unsettled.
+  void LoadMapImage(const String& Name, const String& FileName, const TSaveRecord* Group);
   /// Landmark storage: resize ("insufficient memory" when it fails), the slot after the last landmark
   /// (grown by a block when full, not counted in), append, empty (1000 slots).
   void ReserveLandMarkSlots(size_t Slots);

@@ -593,14 +593,16 @@ void TGeoMap::SaveCalDataAsXML(TStream& Stream, const String& ID) {
 
 // [SECTION] the readers
 
-bool TGeoMap::ReadCalData(TTagReader& Source, const String& ID, const TSaveRecord* Group) {
+bool TGeoMap::ReadCalData(TTagReader& Source, const String& ID, const String& Folder, const TSaveRecord* Group) {
   String line;
   if (!map_detail::FindStartLine(Source, u"<geomap", ID, line)) return false;
   ClearCalibData();
   ReadStartLine(line, FCalibData, FCalibModel, cmUndefined);
   ReadCalElements(Source, FCalibData, {true, ComponentMessage(u"")});
   RecalcGratMat();
-  if (!FCalibData.MapFName.empty()) LoadMapImage(FCalibData.MapFName, Group);
+  const String& image = FCalibData.MapFName;
+  // A bare name is the image beside the calibration file (SaveMap writes them so); a folder stands as written.
+  if (!image.empty()) LoadMapImage(image, ExtractFilePath(image).empty() ? Folder + image : image, Group);
   FitByModel();
   Paint();
   return true;
@@ -608,7 +610,7 @@ bool TGeoMap::ReadCalData(TTagReader& Source, const String& ID, const TSaveRecor
 
 bool TGeoMap::ReadCalDataFromOpenXMLFile(TextFile& f, const String& ID) {
   TTagReader source(f);
-  return ReadCalData(source, ID, nullptr);
+  return ReadCalData(source, ID, String(), nullptr);
 }
 
 bool TGeoMap::LoadCalDataFromXML(const String& FileName, const String& ID) {
@@ -616,7 +618,7 @@ bool TGeoMap::LoadCalDataFromXML(const String& FileName, const String& ID) {
   TSaveRecord group;
   if (!map_detail::OpenCalibration(f, FileName, group, ComponentMessage(u""))) return false;
   TTagReader source(f);
-  const bool found = ReadCalData(source, ID, &group);
+  const bool found = ReadCalData(source, ID, ExtractFilePath(FileName), &group);
   CloseFile(f);
   return found;
 }
@@ -624,7 +626,7 @@ bool TGeoMap::LoadCalDataFromXML(const String& FileName, const String& ID) {
 bool TGeoMap::LoadCalDataFromXML(TMemoryStream* Stream, const String& ID) {
   if (Stream == nullptr) return false;
   TTagReader source(*Stream);
-  return ReadCalData(source, ID, nullptr);
+  return ReadCalData(source, ID, String(), nullptr);
 }
 
 bool ParseCalibData(const String& FileName, const String& ID, TCalibData& CalData, TCalibModel& Model) {

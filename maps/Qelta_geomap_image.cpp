@@ -90,11 +90,11 @@ void TGeoMap::EmptyMap() {
 // A missing name is looked up ignoring A-Z case, as the calibration files store it lower-cased; a
 // missing file or another extension empties the map. An image over the limit is refused by the size
 // its header declares, before it is decoded (it took several decoded copies to find out).
-void TGeoMap::SetMapImgName(const String& Name) { LoadMapImage(Name, nullptr); }
+void TGeoMap::SetMapImgName(const String& Name) { LoadMapImage(Name, Name, nullptr); }
 
 // The loader goes by the file's own name; the bytes may come from a copy of it kept by a save record.
-void TGeoMap::LoadMapImage(const String& Name, const TSaveRecord* Group) {
-  String fileName = Name;
+void TGeoMap::LoadMapImage(const String& Name, const String& FileName, const TSaveRecord* Group) {
+  String fileName = FileName;
   if (OnMapImageRequest) OnMapImageRequest(this, fileName);
   FCacheMag = 0;
   const String file = map_detail::ExistingFileName(fileName);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The installed package, tried as a user would (run by `make consumer-check` after `make build`):
-#  - install build/ into build/stage;
+#  - install build/ into build/stage: the documentation under share/doc/qelta holds the README, every page of
+#    docs/, every picture they show and, where `make docs` built it, the API reference;
 #  - examples/consumer: find_package(qelta COMPONENTS num plot) without a C++ standard setting, the host,
 #    the README's quick-start programs and every installed header compiled alone as <qelta/X.h>;
 #  - every program runs without LD_LIBRARY_PATH (the installed libraries carry their own run path);
@@ -23,6 +24,26 @@ unset LD_LIBRARY_PATH
 
 rm -rf "$stage" build/consumer build/consumer-missing build/consumer-pc build/consumer-sub
 cmake --install build --prefix "$stage" >/dev/null
+
+# check_docs: what the installed documentation lacks, named; 1 when it lacks anything.
+check_docs() {
+  local docdir=$stage/share/doc/qelta page picture reference missing=()
+  for page in LICENSE README.md docs/*.md; do
+    [[ -f $docdir/$page ]] || missing+=("$page")
+  done
+  for page in "$docdir"/README.md "$docdir"/docs/*.md; do
+    while read -r picture; do
+      [[ -f $(dirname "$page")/$picture ]] || missing+=("$picture (shown by ${page#"$docdir"/})")
+    done < <(grep -o '!\[[^]]*\]([^)]*)' "$page" | sed 's/.*](\(.*\))$/\1/')
+  done
+  reference=$(sed -n 's/^QELTA_API_REFERENCE_DIR:PATH=//p' build/CMakeCache.txt)
+  if [[ -f $reference/index.html && ! -f $docdir/reference/index.html ]]; then missing+=("the API reference"); fi
+  if ((${#missing[@]})); then
+    echo "consumer-check: the installed documentation lacks ${missing[*]}" >&2
+    return 1
+  fi
+}
+check_docs
 # shellcheck disable=SC2086
 cmake -S examples/consumer -B build/consumer -DCMAKE_PREFIX_PATH="$stage" ${CMAKE_FLAGS:-} >/dev/null
 cmake --build build/consumer -j "$jobs"
@@ -133,4 +154,4 @@ if [[ $built != "libqeltacore.so libqeltanum.so libqeltaplatform.so libqeltaplot
   exit 1
 fi
 bash scripts/check-symbols.sh "$stage"
-echo "consumer-check: installed package, quick start, pkg-config in both orders, the host program and add_subdirectory all work"
+echo "consumer-check: installed package and its documentation, quick start, pkg-config in both orders, the host program and add_subdirectory all work"

@@ -171,4 +171,23 @@ TEST_F(MapForm, MouseBoxTakesQueuedInput) {
   user.SetAutoProcess(true);
 }
 
+// What docs/forms.md tells a host: the wheel goes to the control with the keyboard focus, a click does not
+// focus the map, and its one line does.
+TEST_F(MapForm, TheWheelReachesTheMapOnceAClickFocusesIt) {
+  int turns = 0;
+  map->OnMouseWheel = [&](TObject*, TShiftState, int, TPoint, bool& handled) {
+    ++turns;
+    handled = true;
+  };
+  user.Click(map, 100, 100);
+  user.Wheel(map, 100, 100, -WHEEL_DELTA);
+  EXPECT_FALSE(map->Focused());
+  EXPECT_EQ(turns, 0);
+  map->OnMouseDown = [map = map](TObject*, TMouseButton, TShiftState, int, int) { map->SetFocus(); };
+  user.Click(map, 100, 100);
+  user.Wheel(map, 100, 100, -WHEEL_DELTA);
+  EXPECT_TRUE(map->Focused());
+  EXPECT_EQ(turns, 1);
+}
+
 }  // namespace

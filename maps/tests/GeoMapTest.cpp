@@ -430,6 +430,50 @@ TEST(GeoMapImage, SaveMapWritesImageAndCalibrationBesideEachOther) {
   }
 }
 
+TEST(GeoMapImage, ASavedMapLoadsWithItsImageFromAnyCurrentFolder) {
+  // Regression: the calibration's bare image name was looked up in the current folder, so a map saved
+  // into a folder loaded as true with no image (or with another folder's image of that name).
+  TempDir root;
+  ASSERT_TRUE(CreateDir(root / "maps") && CreateDir(root / "elsewhere") && CreateDir(root / "sub") &&
+              CreateDir(root / "maps/sub"));
+  TProbeMap saved;
+  saved.SetMapBitMap(Quadrants(40, 30).get());
+  CalibrateEquiRect(saved, 40);
+  saved.SaveMap(root / "maps/Area.tif", u"area");
+  for (const char* decoy : {"area.jpg", "elsewhere/area.jpg"}) Quadrants(20, 10)->SaveToFile(root / decoy);
+  const struct {
+    const char *folder, *calibration, *image;  // the current folder, the name given, the file opened
+  } cases[] = {{"elsewhere", nullptr, nullptr},  // the calibration's absolute name
+               {"", "maps/area.xml", "maps/area.jpg"},
+               {"maps", "area.xml", "area.jpg"},
+               {"elsewhere", "../maps/Area.xml", "../maps/area.jpg"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.folder) + " " + (c.calibration ? c.calibration : "absolute"));
+    const test::InFolder in(root.NativeOf(c.folder));
+    TProbeMap map;
+    String opened;
+    map.OnMapImageRequest = [&](TObject*, String& name) { opened = name; };
+    ASSERT_TRUE(map.LoadCalDataFromXML(c.calibration ? Utf8ToString(c.calibration) : root / "maps/Area.xml", u""));
+    EXPECT_EQ(map.MapImgWidth(), 40);
+    EXPECT_EQ(StringToUtf8(map.MapImgFile()), "area.jpg") << "the name as the calibration gives it";
+    EXPECT_EQ(StringToUtf8(opened), c.image ? c.image : root.NativeOf("maps/area.jpg"));
+    bool valid = false;
+    EXPECT_NEAR(map.CalcLongitude(20, 0, valid), 10.5, 1e-9);
+  }
+  // The event keeps the last word; a name with a folder stands as written (from the current folder).
+  const test::InFolder in(root.Native());
+  TProbeMap map;
+  map.OnMapImageRequest = [&](TObject*, String& name) { name = root / "elsewhere/area.jpg"; };
+  ASSERT_TRUE(map.LoadCalDataFromXML(root / "maps/area.xml", u""));
+  EXPECT_EQ(map.MapImgWidth(), 20);
+  Quadrants(30, 10)->SaveToFile(root / "sub/pic.bmp");
+  Quadrants(50, 10)->SaveToFile(root / "maps/sub/pic.bmp");
+  root.Put("maps/sub.xml", "<geomap sig=\"Qeltakit\" id=\"s\" model=\"equirect\" map=\"sub/pic.bmp\">\r\n</geomap>\r\n");
+  TProbeMap folder;
+  ASSERT_TRUE(folder.LoadCalDataFromXML(root / "maps/sub.xml", u""));
+  EXPECT_EQ(folder.MapImgWidth(), 30);
+}
+
 TEST(GeoMapImage, RenameMapImgLooksAtTheRename) {
   TempDir dir;
   Quadrants(20, 10)->SaveToFile(dir / "map.bmp");

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "Encoding.h"
+#include "FileSys.h"
 #include "Graphics.h"
 #include "Qelta_geomap.h"
 
@@ -57,6 +59,19 @@ inline ::testing::AssertionResult MatchesGoldenText(const std::string& text, con
   if (golden == text) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << name << " differs from its golden file:\n" << text;
 }
+
+/// Works in the folder for its lifetime, then in the one before. The current folder is the process's:
+/// ctest runs each test in a process of its own, and a test that changes it changes it back.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& folder) { EXPECT_TRUE(SetCurrentDir(Utf8ToString(folder))) << folder; }
+  ~InFolder() { SetCurrentDir(saved_); }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  String saved_ = GetCurrentDir();
+};
 
 /// An equirectangular calibration: (50, 10) at (0, 0), one degree per Size pixels to the east and south.
 inline void CalibrateEquiRect(TGeoMap& map, int Size = 1000) {

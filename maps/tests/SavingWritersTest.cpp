@@ -217,20 +217,26 @@ struct VersionedPair {
   std::string Image;
   std::string Calibration;
   std::function<void(TProbeMap&, const String& folder, int version)> Save;
+  int NewWidth;    // of the new image
+  double NewEast;  // the new calibration's top right corner's longitude
 };
 
 const std::vector<VersionedPair>& VersionedPairs() {
   static const std::vector<VersionedPair> writers = {
+      // Its calibration names the image by its bare name, found beside it.
       {"TGeoMap::SaveMap", "area.jpg", "area.xml",
        [](TProbeMap& map, const String& folder, int v) {
          map.SetMapBitMap(Quadrants(40 + 20 * v, 30).get());
+         CalibrateEquiRect(map, 40);
          map.SaveMap(folder + u"/area.tif", u"v" + IntToStr(v));
-       }},
-      // Its calibration names the image with its folder, so a load finds it from here.
+       },
+       60, 11.5},
+      // Its calibration names the image with its folder.
       {"TGeoMap::CreateAndLoadEmptyMap", "x.bmp", "x.xml",
        [](TProbeMap& map, const String& folder, int v) {
          map.CreateAndLoadEmptyMap(folder + u"/x.dat", 48, 10 + v, 47, 9, 0, 0, 150 + 50 * v, 120, nullptr);
-       }},
+       },
+       200, 11},
   };
   return writers;
 }
@@ -300,45 +306,50 @@ TEST(MapWriters, ImageAndCalibrationSurviveAKillAtEveryStep) {
 
 TEST(MapWriters, ALoadThatCannotPutAKilledSaveRightReadsAWholePair) {
   // Regression: in a folder that could not be written the load took the new calibration and the old
-  // image of a save killed between its renames.
-  const VersionedPair& w = VersionedPairs()[1];
-  TempDir dir;
-  const String folder = Utf8ToString(dir.Native());
-  TProbeMap map;
-  const Pair fresh = OldAndNew(w, dir, map).second;
-  const int status = InChild([&] {
-    FaultyOs os;
-    os.KillAt(OsCall::Rename, 2);  // the calibration is renamed, the image not yet
+  // image of a save killed between its renames. Loaded from another current folder, the record's copy
+  // of the image is found beside the calibration.
+  for (const VersionedPair& w : VersionedPairs()) {
+    SCOPED_TRACE(w.Name);
+    TempDir dir, elsewhere;
+    const InFolder in(elsewhere.Native());
+    const String folder = Utf8ToString(dir.Native());
+    TProbeMap map;
+    const Pair fresh = OldAndNew(w, dir, map).second;
+    const int status = InChild([&] {
+      FaultyOs os;
+      os.KillAt(OsCall::Rename, 2);  // the calibration is renamed, the image not yet
+      w.Save(map, folder, 1);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::vector<std::string> left = Entries(dir);
+    {
+      ReadOnlyOs os;
+      TProbeMap reader;
+      ASSERT_TRUE(reader.LoadCalDataFromXML(dir / w.Calibration, u""));
+      EXPECT_EQ(reader.MapImgWidth(), w.NewWidth) << "the new image with the new calibration";
+      EXPECT_EQ(reader.CalibData().Corners[3].Longit, w.NewEast);
+    }
+    EXPECT_EQ(Entries(dir), left) << "the record and its copies stay";
+    // Neither pair whole: the image's new copy and the calibration's old one are gone.
+    for (const std::string& name : Temporaries(dir)) ::unlink(dir.NativeOf(name).c_str());
+    const std::string files = "a save of \"" + dir.NativeOf(w.Calibration) + "\" and \"" + dir.NativeOf(w.Image) +
+                              "\" did not finish, and neither the old nor the new files are whole";
+    {
+      ReadOnlyOs os;
+      TProbeMap reader;
+      EXPECT_THROW_MSG(reader.LoadCalDataFromXML(dir / w.Calibration, u""), EQeltaGeoMapError,
+                       "Component \"Map\": " + files);
+      TCalibData cal;
+      TCalibModel model = cmUndefined;
+      EXPECT_THROW_MSG(ParseCalibData(dir / w.Calibration, u"", cal, model), EQeltaGeoMapError,
+                       "ParseCalibData: " + files);
+    }
+    TProbeMap reader;
+    EXPECT_THROW(reader.LoadCalDataFromXML(dir / w.Calibration, u""), EQeltaGeoMapError) << "also where it can write";
     w.Save(map, folder, 1);
-  });
-  ASSERT_TRUE(WIFSIGNALED(status));
-  const std::vector<std::string> left = Entries(dir);
-  {
-    ReadOnlyOs os;
-    TProbeMap reader;
-    ASSERT_TRUE(reader.LoadCalDataFromXML(dir / w.Calibration, u""));
-    EXPECT_EQ(reader.MapImgWidth(), 200) << "the new image with the new calibration";
-    EXPECT_EQ(reader.CalibData().Corners[3].Longit, 11);
+    EXPECT_EQ(PairIn(dir, w), fresh) << "a save writes the pair anew";
+    EXPECT_EQ(Entries(dir), PairNames(w));
   }
-  EXPECT_EQ(Entries(dir), left) << "the record and its copies stay";
-  // Neither pair whole: the image's new copy and the calibration's old one are gone.
-  for (const std::string& name : Temporaries(dir)) ::unlink(dir.NativeOf(name).c_str());
-  const std::string files = "a save of \"" + dir.NativeOf(w.Calibration) + "\" and \"" + dir.NativeOf(w.Image) +
-                            "\" did not finish, and neither the old nor the new files are whole";
-  {
-    ReadOnlyOs os;
-    TProbeMap reader;
-    EXPECT_THROW_MSG(reader.LoadCalDataFromXML(dir / w.Calibration, u""), EQeltaGeoMapError,
-                     "Component \"Map\": " + files);
-    TCalibData cal;
-    TCalibModel model = cmUndefined;
-    EXPECT_THROW_MSG(ParseCalibData(dir / w.Calibration, u"", cal, model), EQeltaGeoMapError, "ParseCalibData: " + files);
-  }
-  TProbeMap reader;
-  EXPECT_THROW(reader.LoadCalDataFromXML(dir / w.Calibration, u""), EQeltaGeoMapError) << "also where it can write";
-  w.Save(map, folder, 1);
-  EXPECT_EQ(PairIn(dir, w), fresh) << "a save writes the pair anew";
-  EXPECT_EQ(Entries(dir), PairNames(w));
 }
 
 // [SECTION] the geographic database

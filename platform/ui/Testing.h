@@ -145,7 +145,8 @@ class TScriptedUser {
   /// The pixels of the control's area of its form (after pending paints); white where it has none.
   /// No control raises EInvalidOperation.
   std::unique_ptr<TBitmap> Grab(TControl* control);
-  /// Writes what the form shows to a PNG file.
+  /// Writes what the form shows to a PNG file. One control's picture: Grab(control)->SaveToFile(fileName)
+  /// (PNG, JPEG or BMP by the extension).
   void SavePng(TForm* form, const String& fileName);
   /// What the desktop shows in the area (screen coordinates): the shown forms and open popups in their
   /// order, over the desktop colour (after pending paints; no input is processed).

@@ -304,18 +304,17 @@ int ReadAscData(TAscTokens& in, num_detail::TDataTableImage& img) {
 /// Reads an ASC image from the stream's position; the stream is left behind the last item read.
 int ReadAscImage(TStream& in, num_detail::TDataTableImage& img, const TComponent& owner) {
   if (const int code = ReadAscHeader(in, img); code != 0) return code;
-  const int64_t start = in.Position();
+  const bool back = platform_detail::CanSeekBack(in);  // to just behind the last item read
+  const int64_t start = back ? in.Position() : 0;
   std::vector<uint8_t> bytes;
-  num_detail::GuardAlloc<EQeltaDataTableError>(owner, u"not enough memory on heap", [&] {
-    bytes.resize(static_cast<std::size_t>(std::max<int64_t>(num_detail::StreamRemaining(in), 0)));
-  });
-  bytes.resize(static_cast<std::size_t>(in.Read(bytes.data(), static_cast<int64_t>(bytes.size()))));
+  num_detail::GuardAlloc<EQeltaDataTableError>(owner, u"not enough memory on heap",
+                                               [&] { bytes = platform_detail::ReadRest(in); });
   if (!Plausible(img, bytes.size())) return kCodeBadNumber;
   TAscTokens tokens(bytes.data(), bytes.size());
   int code = 0;
   num_detail::GuardAlloc<EQeltaDataTableError>(owner, u"not enough memory on heap",
                                            [&] { code = ReadAscData(tokens, img); });
-  in.SetPosition(start + static_cast<int64_t>(tokens.Pos()));
+  if (back) in.SetPosition(start + static_cast<int64_t>(tokens.Pos()));
   return code;
 }
 

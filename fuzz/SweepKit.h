@@ -7,6 +7,7 @@
 
 #include "Encoding.h"
 #include "FuzzDriver.h"
+#include "Graphics.h"
 #include "Streams.h"
 
 namespace qelta::fuzz {
@@ -42,6 +43,15 @@ std::string WrittenBy(Write write) {
 template <typename Write>
 std::string FramedBy(Write write, std::string_view run) {
   return ReplaceMarker(WrittenBy(write), kMarker, run);
+}
+
+/// A 24-bit bitmap 256 pixels wide as the library writes it, the run as its pixels (the bytes past whole rows
+/// dropped): its height is n / 768 rows.
+inline std::string BitmapOfRun(std::string_view run) {
+  const std::size_t rows = run.size() / 768;
+  TBitmap b(256, static_cast<int>(rows));
+  std::string bytes = WrittenBy([&](TStream& s) { b.SaveToStream(s); });
+  return bytes.replace(bytes.size() - rows * 768, std::string::npos, run.substr(0, rows * 768));
 }
 
 /// The marker as the library's text.

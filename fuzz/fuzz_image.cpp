@@ -28,15 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   return 0;
 }
 
-// The run as the pixels of a 24-bit bitmap 256 pixels wide, as the library writes it (the bytes past whole rows
-// dropped).
+// The run as the pixels of a bitmap the library writes (BitmapOfRun).
 QELTA_FUZZ_SWEEP(
-    [](std::string_view run) {
-      qelta::TBitmap b(256, static_cast<int>(run.size() / 768));
-      std::string bytes = qelta::fuzz::WrittenBy([&](qelta::TStream& s) { b.SaveToStream(s); });
-      return bytes.replace(bytes.size() - run.size() / 768 * 768, std::string::npos,
-                           run.substr(0, run.size() / 768 * 768));
-    },
+    [](std::string_view run) { return qelta::fuzz::BitmapOfRun(run); },
     [](std::string_view input, char, std::size_t n) {
       qelta::TBitmap b;
       b.LoadFromBytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(input.data()), input.size()));

@@ -101,10 +101,12 @@ TSHACode Sha1::Final() {
 
 // [SECTION] Stream and file reading
 
-// Reads the stream up to its end in blocks; a read that ends before Size() is a failure.
+// Reads the stream up to its end in blocks; a read that ends before Size() is a failure. A stream that cannot
+// seek back (a pipe, a host's stream) is read a byte at a time, so that no byte past the last Get is taken.
 class StreamBytes {
  public:
-  explicit StreamBytes(TStream& stream) : stream_(stream) {}
+  explicit StreamBytes(TStream& stream)
+      : stream_(stream), block_(platform_detail::CanSeekBack(stream) ? buf_.size() : 1) {}
 
   // The next byte, or -1 at the end of the stream.
   int Get() {
@@ -124,13 +126,14 @@ class StreamBytes {
  private:
   bool Fill() {
     pos_ = 0;
-    len_ = static_cast<size_t>(std::max<int64_t>(stream_.Read(buf_.data(), int64_t(buf_.size())), 0));
-    if (len_ == 0 && stream_.Position() < stream_.Size()) throw EReadError("Stream read error");
+    len_ = static_cast<size_t>(std::max<int64_t>(stream_.Read(buf_.data(), int64_t(block_)), 0));
+    if (len_ == 0 && block_ > 1 && stream_.Position() < stream_.Size()) throw EReadError("Stream read error");
     return len_ > 0;
   }
 
   TStream& stream_;
   std::array<uint8_t, 4096> buf_{};
+  size_t block_;
   size_t pos_ = 0, len_ = 0;
 };
 
@@ -340,7 +343,7 @@ TSHACode SHA1FromStream(TStream& stream) {
     if (n <= 0) break;
     sha.Update(block.data(), static_cast<size_t>(n));
   }
-  if (stream.Position() < stream.Size()) throw EReadError("Stream read error");
+  if (platform_detail::CanSeekBack(stream) && stream.Position() < stream.Size()) throw EReadError("Stream read error");
   return sha.Final();
 }
 

@@ -510,7 +510,7 @@ bool TAssocArray::ReadFromXMLStream(TStream& InStream, const String& DataID) {
   fresh.SetIgnoreCase(FIgnoreCase);
   fresh.SetGranularity(FGranularity);
   fresh.Clear();
-  fresh.ReserveFor(size_t(std::max<int64_t>(0, InStream.Size() - InStream.Position()) / kShortEntry));
+  fresh.ReserveFor(size_t(std::max<int64_t>(0, platform_detail::KnownRest(InStream)) / kShortEntry));
   String attributes, content;
   TEntryScratch scratch;
   const auto addHeld = [&] {
@@ -531,7 +531,7 @@ bool TAssocArray::ReadFromXMLStream(TStream& InStream, const String& DataID) {
       TakeEntries(fresh);
       FDataID = id;
       return true;
-    } else if (InStream.Position() >= InStream.Size()) {
+    } else if (src.AtEnd()) {
       return false;
     }
   }

@@ -83,15 +83,6 @@ void AppendWindows1252(String& out, const uint8_t* bytes, std::size_t n) {
   AnsiToChars({reinterpret_cast<const char*>(bytes), n}, out.data() + old);
 }
 
-// True for the streams that can seek back to any byte they gave out: memory streams and files whose handle is
-// a regular file. Any other (a pipe, a socket, a terminal, a host's stream) may not, and no trial seek tells:
-// a file stream seeks inside its own read-ahead whatever its handle is.
-bool CanSeekBack(TStream& stream) {
-  if (dynamic_cast<TMemoryStream*>(&stream) != nullptr) return true;
-  auto* file = dynamic_cast<TFileStream*>(&stream);
-  return file != nullptr && file->IsRegularFile();
-}
-
 // Byte reader over a stream. From a stream that can seek back it takes blocks and GiveBack hands the unread
 // rest back by a seek; from any other it takes one byte per Read, so that it never holds a byte it cannot
 // give back. A plain memory stream's bytes are read where they lie, the rest of the stream as one block (no
@@ -103,7 +94,7 @@ class TByteReader {
       : FStream(stream),
         FMemory(platform_detail::DirectPaths() && typeid(stream) == typeid(TMemoryStream) ? static_cast<TMemoryStream*>(&stream)
                                                                                           : nullptr),
-        FChunk(FMemory != nullptr || CanSeekBack(stream) ? static_cast<int64_t>(kBlock) : 1) {}
+        FChunk(FMemory != nullptr || platform_detail::CanSeekBack(stream) ? static_cast<int64_t>(kBlock) : 1) {}
   TByteReader(const TByteReader&) = delete;
   TByteReader& operator=(const TByteReader&) = delete;
 
@@ -535,7 +526,7 @@ String StreamAsString(TStream& stream) {
 // per read, so that the read ends there.
 String ReadStreamUntil(TStream& stream, const String& key, int& errorCode) {
   errorCode = -1;
-  const bool blocks = CanSeekBack(stream);
+  const bool blocks = platform_detail::CanSeekBack(stream);
   const int64_t chunk = blocks ? 256 : 1;
   const int64_t start = blocks ? stream.Position() : 0;
   const String lowerKey = LowerCase(key);
@@ -977,12 +968,16 @@ String XmlEscape(const String& s) {
   return r;
 }
 
+// A reference's body is at most 10 characters: its ';' is looked for only that far, so a run of '&' without
+// one decodes in linear time.
 String XmlUnescape(const String& s) {
+  constexpr size_t kLongestBody = 10;
   String r;
   r.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
-    const size_t semi = s[i] == u'&' ? s.find(u';', i + 1) : String::npos;
-    if (semi == String::npos || semi - i > 11) {
+    const size_t semi = s[i] == u'&' ? std::u16string_view(s).substr(0, i + kLongestBody + 2).find(u';', i + 1)
+                                     : String::npos;
+    if (semi == String::npos) {
       r += s[i];
       continue;
     }
@@ -1009,7 +1004,7 @@ String XmlUnescape(const String& s) {
 // returned no byte.
 bool TTagReader::AtEnd() {
   if (FFile) return Eof(*FFile);
-  if (FStream) return FEnd || (CanSeekBack(*FStream) && FStream->Position() >= FStream->Size());
+  if (FStream) return FEnd || (platform_detail::CanSeekBack(*FStream) && FStream->Position() >= FStream->Size());
   return FPos > static_cast<int>(FText->size());
 }
 

@@ -3,9 +3,11 @@
 // above N and no connection to an atom outside 1..N; ring perception on it must finish and clear every AtFlag.
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "FuzzDriver.h"
 #include "Qelta_cstruct.h"
+#include "SweepKit.h"
 #include "TextFiles.h"
 
 namespace qelta::fuzz {
@@ -36,6 +38,45 @@ void ReadScratch(const uint8_t* data, size_t size, Reader read) {
   read(t, f);
   CloseFile(f);
   CheckTable(t);
+}
+
+/// Ethanol, read from a mol block: the molecule the sweep's frames are written from.
+inline void Ethanol(TCTab& t) {
+  static const std::string kMol =
+      "ethanol\r\n\r\n\r\n  3  2  0  0  0  0  0  0  0  0999 V2000\r\n"
+      "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\r\n"
+      "    1.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\r\n"
+      "    1.0000    1.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\r\n"
+      "  1  2  1  0\r\n  2  3  1  0\r\nM  END\r\n";
+  TMemoryStream s;
+  s.WriteBuffer(kMol.data(), static_cast<int64_t>(kMol.size()));
+  s.SetPosition(0);
+  if (!t.ReadFromMDLMolStream(s)) std::abort();
+}
+
+/// Reads the bytes through the scratch file with read: the table's name when read answers true and the table
+/// holds three atoms (the frames' molecules), else nothing.
+template <typename Reader>
+std::optional<String> ReadThreeAtoms(std::string_view input, Reader read) {
+  TCTab t(nullptr);
+  TextFile f;
+  AssignFile(f, ScratchOf(input));
+  Reset(f);
+  const bool ok = read(t, f);
+  CloseFile(f);
+  if (!ok || t.NAtoms() != 3) return std::nullopt;
+  return t.StrucName();
+}
+
+/// The text a writer puts into the scratch file.
+template <typename Write>
+std::string WrittenToScratch(Write write) {
+  TextFile f;
+  AssignFile(f, ScratchName());
+  Rewrite(f);
+  write(f);
+  CloseFile(f);
+  return ScratchBytes();
 }
 
 }  // namespace qelta::fuzz

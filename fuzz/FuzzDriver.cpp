@@ -1,6 +1,7 @@
 // Fixed-seed mutation driver for the fuzz targets (the libFuzzer build replaces it).
 //
 //   fuzz_<name> <corpus dir> [iterations] [seed]
+//   fuzz_<name> --linear [byte ...]          (the linear-time sweep, LinearSweep.cpp)
 //
 // Runs every seed file once as it is, then `iterations` mutants: each picks a seed (or splices two) and applies
 // one to eight edits (bit flips, random and boundary bytes, inserted numbers and line ends, deleted, repeated or
@@ -256,14 +257,20 @@ std::vector<std::vector<uint8_t>> LoadSeeds(const char* dir) {
 
 }  // namespace
 
+namespace qelta::fuzz::detail {
+int RunLinearSweep(int argc, char** argv);  // LinearSweep.cpp
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s <corpus dir> [iterations] [seed]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <corpus dir> [iterations] [seed]\n       %s --linear [byte ...]\n", argv[0],
+                 argv[0]);
     return 2;
   }
+  for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL, SIGALRM}) std::signal(sig, OnSignal);
+  if (std::strcmp(argv[1], "--linear") == 0) return qelta::fuzz::detail::RunLinearSweep(argc, argv);
   long iterations = argc > 2 ? std::atol(argv[2]) : 20000;
   Rng rng{argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 5807};
-  for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL, SIGALRM}) std::signal(sig, OnSignal);
   if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(DumpInput);
   qelta::fuzz::detail::gAllowHeap = AllowHeap;
 

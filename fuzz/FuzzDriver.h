@@ -1,8 +1,8 @@
 #pragma once
 // Shared by the fuzz targets: the libFuzzer entry point every target defines, a scratch file for the
-// readers that take a file name, and an allowance of heap for what an input declares. (The fixed-seed
-// driver, FuzzDriver.cpp, also bounds each input's heap: a reader must never reserve more than its
-// input can justify.)
+// readers that take a file name, an allowance of heap for what an input declares, and the place where the
+// linear-time sweep puts its runs. (The fixed-seed driver, FuzzDriver.cpp, also bounds each input's heap: a
+// reader must never reserve more than its input can justify; LinearSweep.cpp times it on long runs.)
 #include <unistd.h>
 
 #include <cstddef>
@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "Encoding.h"
 
@@ -17,7 +18,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace qelta::fuzz {
 
+/// Where the linear-time sweep (LinearSweep.cpp) puts a run of one byte for this target, and how it sees that
+/// the reader reached the run. Every target names one with QELTA_FUZZ_SWEEP.
+struct TSweepPlace {
+  /// The input with `run` where the format holds text, inside the opening the library's own writer makes
+  /// (an element with its signature, a record, a header) and whatever closes it.
+  std::string (*Frame)(std::string_view run);
+  /// Reads Frame(run) as the target does; true when the result holds the run (the n bytes of `byte`).
+  bool (*Holds)(std::string_view input, char byte, std::size_t n);
+  /// The bytes the place holds as text: for each, Holds must answer true. For any other byte the opening is the
+  /// same, so the reader comes to the run just as far; the sweep times those too.
+  std::string_view TextBytes = "abcxyzABCXYZ019";
+  /// The input of a bare run, for a target that packs its input (several files in one): the run itself when
+  /// not given.
+  std::string (*Bare)(std::string_view run) = nullptr;
+  /// What the sweep times, for a target that does more than read: the reading of the input. The whole target
+  /// when not given.
+  void (*Timed)(std::string_view input) = nullptr;
+};
+
 namespace detail {
+inline const TSweepPlace* gSweepPlace = nullptr;
+
 // Set by the fixed-seed driver to raise the bound of the input being run; unset under libFuzzer.
 inline void (*gAllowHeap)(int64_t bytes) = nullptr;
 
@@ -60,4 +82,21 @@ inline String ScratchFileWith(const uint8_t* data, size_t size) {
   return Utf8ToString(detail::ScratchPath());
 }
 
+/// Splits a writer's output at the marker it was given as the text: the run goes in the marker's place.
+inline std::string ReplaceMarker(std::string written, std::string_view marker, std::string_view run) {
+  const std::size_t at = written.find(marker);
+  if (at == std::string::npos) std::abort();  // the writer changed the marker: the frame would miss the place
+  return written.replace(at, marker.size(), run);
+}
+
+/// The text of a marker the writers keep as it is (letters only), to be replaced by the run.
+inline constexpr std::string_view kMarker = "qeltasweepmarker";
+
 }  // namespace qelta::fuzz
+
+/// Names this target's sweep place: QELTA_FUZZ_SWEEP(frame, holds[, text bytes[, bare[, timed]]]).
+#define QELTA_FUZZ_SWEEP(...)                                                                   \
+  namespace {                                                                                   \
+  const bool qeltaSweepNamed =                                                                  \
+      (::qelta::fuzz::detail::gSweepPlace = new ::qelta::fuzz::TSweepPlace{__VA_ARGS__}, true); \
+  }

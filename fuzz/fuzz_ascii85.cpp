@@ -2,6 +2,7 @@
 #include "FuzzDriver.h"
 #include "Qelta_dstruct.h"
 #include "Streams.h"
+#include "SweepKit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qelta::TMemoryStream source, target;
@@ -10,3 +11,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qelta::DecodeASCII85(source, target);
   return 0;
 }
+
+// The run inside encoded text, before the end mark the encoder writes.
+QELTA_FUZZ_SWEEP(
+    [](std::string_view run) {
+      qelta::TMemoryStream source;
+      source.WriteBuffer("head", 4);
+      source.SetPosition(0);
+      std::string encoded = qelta::fuzz::WrittenBy([&](qelta::TStream& s) { qelta::EncodeASCII85(source, s); });
+      return encoded.insert(encoded.size() - 2, run);
+    },
+    [](std::string_view input, char, std::size_t n) {
+      qelta::TMemoryStream source, target;
+      source.WriteBuffer(input.data(), static_cast<int64_t>(input.size()));
+      source.SetPosition(0);
+      return qelta::DecodeASCII85(source, target) == 0 && static_cast<std::size_t>(target.Size()) >= n / 5 * 4;
+    },
+    "abcABC019")

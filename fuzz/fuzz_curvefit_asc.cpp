@@ -5,6 +5,7 @@
 #include "Encoding.h"
 #include "FuzzDriver.h"
 #include "Qelta_math2.h"
+#include "SweepKit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qelta::fuzz::WriteScratchFile(data, size);
@@ -28,3 +29,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+// The run as the file's comment line, the points after it.
+QELTA_FUZZ_SWEEP(
+    [](std::string_view run) {
+      qelta::TCurveFit fit(nullptr);
+      fit.EnterStatValue(1, 2);
+      fit.EnterStatValue(3, 4);
+      fit.ExportAsASC(qelta::fuzz::ScratchName(), qelta::fuzz::MarkerText(), 3);
+      return qelta::fuzz::ReplaceMarker(qelta::fuzz::ScratchBytes(), qelta::fuzz::kMarker, run);
+    },
+    [](std::string_view input, char, std::size_t) {
+      qelta::TCurveFit fit(nullptr);
+      return fit.ImportASC(qelta::fuzz::ScratchOf(input)) == 0 && fit.NumData() == 2 && fit.GetDataY(2) == 4;
+    })

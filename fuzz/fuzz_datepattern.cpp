@@ -8,6 +8,7 @@
 #include "FuzzDriver.h"
 #include "Graphics.h"
 #include "Qelta_math1.h"
+#include "SweepKit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const qelta::String input = qelta::AnsiToString(std::string(reinterpret_cast<const char*>(data), size));
@@ -30,3 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+// The run as the quoted literal text of the pattern, which the date shown keeps, a text to scan after it.
+QELTA_FUZZ_SWEEP([](std::string_view run) { return "'" + std::string(run) + "' hh:nn\n12:30"; },
+                 [](std::string_view input, char byte, std::size_t n) {
+                   const qelta::String pattern = qelta::fuzz::TextOf(input.substr(0, input.find('\n')));
+                   return qelta::fuzz::HoldsRun(qelta::FormatDateTimePattern(pattern, 45285.75), byte, n);
+                 })

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "Exceptions.h"
 #include "FuzzDriver.h"
 #include "Qelta_GeoDB.h"
+#include "SweepKit.h"
 
 namespace {
 
@@ -28,7 +31,8 @@ const char* const kScratch[] = {"target.bin", "dump.txt", "fz.qeltagdd.gctmp", "
 char gFolder[512];
 
 void RemoveFolder() {
-  for (const char* ext : kExts) ::unlink((std::string(gFolder) + "/fz" + ext).c_str());
+  for (const char* base : {"/fz", "/sweep"})
+    for (const char* ext : kExts) ::unlink((std::string(gFolder) + base + ext).c_str());
   for (const char* name : kScratch) ::unlink((std::string(gFolder) + "/" + name).c_str());
   ::rmdir(gFolder);
 }
@@ -118,23 +122,96 @@ void Change(qelta::TGeoDB& db) {
   Try([&] { db.SetDescription(u"fuzz"); });
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// Opens the database of the input's files and queries its entries; false when it does not open.
+bool OpenAndQuery(const uint8_t* data, size_t size, qelta::TGeoDB& db) {
   WriteFiles(data, size);
-  const qelta::String base = qelta::Utf8ToString(Folder() + "/fz");
-  qelta::TGeoDB db(nullptr);
   try {
-    db.SetDBName(base);
+    db.SetDBName(qelta::Utf8ToString(Folder() + "/fz"));
   } catch (const qelta::EInOutError&) {
-    return 0;
+    return false;
   }
   const int n = db.NumEntries();
   for (int e : {0, 1, 2, n, n + 1}) Query(db, e);
   for (int e = 3; e < std::min(n, 24); ++e) Query(db, e);
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const qelta::String base = qelta::Utf8ToString(Folder() + "/fz");
+  qelta::TGeoDB db(nullptr);
+  if (!OpenAndQuery(data, size, db)) return 0;
   Change(db);
   for (int e = 1; e <= std::min(db.NumEntries(), 8); ++e) Query(db, e);
   Try([&] { db.SetDBName(u""); });
   Try([&] { db.SetDBName(base); });
   return 0;
 }
+
+namespace {
+
+// The input that WriteFiles splits into the files of the database at base: the lengths of the summary and
+// index files, those files and the data file.
+std::string Packed(const std::string& base) {
+  std::string lengths, files;
+  for (int k = 0; k < 7; ++k) {
+    std::ifstream in(base + kExts[k], std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (k < 6) {
+      if (bytes.size() > 0xFFFF) std::abort();
+      lengths += {static_cast<char>(bytes.size() & 0xFF), static_cast<char>(bytes.size() >> 8)};
+    }
+    files += bytes;
+  }
+  return lengths + files;
+}
+
+// The input of a database the library wrote: a town, a BLOB of n bytes 'q' and a river.
+std::string Written(std::size_t n) {
+  const std::string base = Folder() + "/sweep";
+  for (const char* ext : kExts) ::unlink((base + ext).c_str());
+  {
+    qelta::TGeoDB db(nullptr);
+    db.SetDBName(qelta::Utf8ToString(base));
+    qelta::TMetaInfo m;
+    const std::string blob(n, 'q');
+    db.AddTown("town", 0, 0, qelta::TSCoords{1, 2}, 0, 0, 0);
+    db.AddBLOB(u"run", 0, 0, 0, 1, 0, 1, 0, 0, 0, m, blob.data(), static_cast<int>(n));
+    db.AddRiver("river", {{1, 2}, {3, 4}}, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  }
+  return Packed(base);
+}
+
+}  // namespace
+
+// The run as the bytes of a BLOB between a town and a river, all three written by the database (once for each
+// size: the BLOB's bytes are stored as they are, and the run takes their place).
+QELTA_FUZZ_SWEEP(
+    [](std::string_view run) {
+      static std::map<std::size_t, std::string> written;
+      std::string& bytes = written[run.size()];
+      if (bytes.empty()) bytes = Written(run.size());
+      return std::string(bytes).replace(bytes.find(std::string(run.size(), 'q')), run.size(), run);
+    },
+    [](std::string_view input, char byte, std::size_t n) {
+      WriteFiles(reinterpret_cast<const uint8_t*>(input.data()), input.size());
+      qelta::TGeoDB db(nullptr);
+      db.SetDBName(qelta::Utf8ToString(Folder() + "/fz"));
+      qelta::TMetaInfo m;
+      qelta::TMemoryStream blob;
+      return db.NumEntries() == 3 && db.RetrieveBLOB(2, m, blob) && qelta::fuzz::BytesOf(blob) == std::string(n, byte);
+    },
+    "abcxyzABCXYZ019",
+    // A bare run: each of the seven files a seventh of it.
+    [](std::string_view run) {
+      const std::size_t part = std::min<std::size_t>(run.size() / 7, 0xFFFF);
+      std::string lengths;
+      for (int k = 0; k < 6; ++k) lengths += {static_cast<char>(part & 0xFF), static_cast<char>(part >> 8)};
+      return lengths + std::string(run);
+    },
+    // The reading: opening and queries (the changes the target makes after write the files anew).
+    [](std::string_view input) {
+      qelta::TGeoDB db(nullptr);
+      OpenAndQuery(reinterpret_cast<const uint8_t*>(input.data()), input.size(), db);
+    })

@@ -6,6 +6,7 @@
 #include "FuzzDriver.h"
 #include "Qelta_geomap.h"
 #include "Streams.h"
+#include "SweepKit.h"
 
 namespace {
 
@@ -39,3 +40,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckCounts(record);
   return 0;
 }
+
+// The run as the map's caption.
+QELTA_FUZZ_SWEEP(
+    [](std::string_view run) {
+      qelta::TCalibData record;
+      record.Caption = qelta::fuzz::MarkerText();
+      qelta::TextFile f;
+      qelta::AssignFile(f, qelta::fuzz::ScratchFileWith(nullptr, 0));
+      qelta::Rewrite(f);
+      qelta::WriteRawCalDataToOpenXMLFile(f, true, u"sweep", record, qelta::cmBiquadraticPn);
+      qelta::CloseFile(f);
+      return qelta::fuzz::ReplaceMarker(qelta::fuzz::ScratchBytes(), qelta::fuzz::kMarker, run);
+    },
+    [](std::string_view input, char byte, std::size_t n) {
+      qelta::TCalibData record;
+      qelta::TCalibModel model = qelta::cmUndefined;
+      return qelta::ParseCalibData(qelta::fuzz::ScratchOf(input), u"", record, model) &&
+             qelta::fuzz::HoldsRun(record.Caption, byte, n);
+    })

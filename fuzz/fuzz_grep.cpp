@@ -5,6 +5,7 @@
 #include "Encoding.h"
 #include "FuzzDriver.h"
 #include "Qelta_stringl.h"
+#include "SweepKit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
@@ -25,3 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   grep.GetRegExpToken(pos);
   return 0;
 }
+
+// The run as the text searched, the expression matching every byte the place holds as text.
+QELTA_FUZZ_SWEEP([](std::string_view run) { return "\x01[a-z0-9]+\n" + std::string(run); },
+                 [](std::string_view input, char, std::size_t n) {
+                   qelta::TGrep grep(nullptr);
+                   grep.SetIgnoreCase(true);
+                   const std::string bytes(input.substr(input.find('\n') + 1));
+                   int pos = 0;
+                   return grep.CompileRegExp(u"[a-z0-9]+") == 0 && grep.MatchString(qelta::fuzz::TextOf(bytes), pos) &&
+                          pos == 1 && grep.MatchEndPos() == static_cast<int>(n);
+                 })

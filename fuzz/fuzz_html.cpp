@@ -5,6 +5,7 @@
 #include "Encoding.h"
 #include "FuzzDriver.h"
 #include "Qelta_htmlsupport.h"
+#include "SweepKit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const qelta::String text = qelta::AnsiToString(std::string(reinterpret_cast<const char*>(data), size));
@@ -22,3 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (qelta::ResolveHTMLEntities(qelta::MakeStringHTMLCompatible(text)) != text) std::abort();
   return 0;
 }
+
+// The run as the text of a paragraph of a template, between a placeholder and an entity.
+QELTA_FUZZ_SWEEP([](std::string_view run) { return "<p><#name a=1>" + std::string(run) + "&amp;</p>"; },
+                 [](std::string_view input, char byte, std::size_t n) {
+                   return qelta::fuzz::HoldsRun(qelta::ResolveHTMLEntities(qelta::fuzz::TextOf(input)), byte, n);
+                 })

@@ -9,6 +9,7 @@
 #include "Exceptions.h"
 #include "FuzzDriver.h"
 #include "Graphics.h"
+#include "SweepKit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);
@@ -26,3 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!declared || declared->Width != bmp.Width() || declared->Height != bmp.Height()) std::abort();
   return 0;
 }
+
+// The run as the pixels of a bitmap the library writes (BitmapOfRun).
+QELTA_FUZZ_SWEEP(
+    [](std::string_view run) { return qelta::fuzz::BitmapOfRun(run); },
+    [](std::string_view input, char, std::size_t n) {
+      qelta::TBitmap b;
+      b.LoadFromBytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(input.data()), input.size()));
+      return b.Width() == 256 && b.Height() == static_cast<int>(n / 768);
+    })

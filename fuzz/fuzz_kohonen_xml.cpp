@@ -12,6 +12,7 @@
 #include "FuzzDriver.h"
 #include "Qelta_kohonen.h"
 #include "Streams.h"
+#include "SweepKit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qelta::TMemoryStream s;
@@ -43,3 +44,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::remove(path.c_str());
   return 0;
 }
+
+// The run as the map's comment.
+QELTA_FUZZ_SWEEP(
+    [](std::string_view run) {
+      qelta::TKohonen k(nullptr);
+      k.SetComment(qelta::fuzz::MarkerText());
+      return qelta::fuzz::FramedBy([&](qelta::TStream& s) { k.WriteToXMLStream(s, true, u"sweep"); }, run);
+    },
+    [](std::string_view input, char byte, std::size_t n) {
+      qelta::TMemoryStream s;
+      qelta::fuzz::Fill(s, input);
+      qelta::TKohonen k(nullptr);
+      return k.ReadFromXMLStream(s, u"") && qelta::fuzz::HoldsRun(k.Comment(), byte, n);
+    })

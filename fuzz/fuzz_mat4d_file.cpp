@@ -5,6 +5,7 @@
 #include "Exceptions.h"
 #include "FuzzDriver.h"
 #include "Qelta_matrix.h"
+#include "SweepKit.h"
 
 namespace {
 
@@ -41,3 +42,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+// The run as the values of a one-slot array of n / 8 cells, 512 to a row.
+QELTA_FUZZ_SWEEP(
+    [](std::string_view run) {
+      qelta::TMat4D m(nullptr);
+      m.Resize(512, static_cast<int>(run.size() / 4096), 1, 1);
+      m.SaveBinary(qelta::fuzz::ScratchName(), 1, 1);
+      std::string bytes = qelta::fuzz::ScratchBytes();
+      return bytes.replace(4096, std::string::npos, run);
+    },
+    [](std::string_view input, char, std::size_t n) {
+      qelta::TMat4D m(nullptr);
+      try {
+        m.LoadBinary(qelta::fuzz::ScratchOf(input), 1, 1);
+      } catch (const qelta::Exception&) {
+        return false;
+      }
+      return m.NrOfColumns() == 512 && m.NrOfRows() == static_cast<int>(n / 4096);
+    })

@@ -11,6 +11,7 @@
 #include "FuzzDriver.h"
 #include "Qelta_matrix.h"
 #include "Streams.h"
+#include "SweepKit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qelta::TMemoryStream s;
@@ -32,3 +33,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::remove(path.c_str());
   return 0;
 }
+
+// The run as the element's id, which the reader keeps.
+QELTA_FUZZ_SWEEP(
+    [](std::string_view run) {
+      qelta::TMat3D m(nullptr);
+      m.Resize(2, 2, 2);
+      m.SetVal(2, 2, 2, 1.5);
+      return qelta::fuzz::FramedBy([&](qelta::TStream& s) { m.WriteToXMLStream(s, true, qelta::fuzz::MarkerText()); },
+                                   run);
+    },
+    [](std::string_view input, char byte, std::size_t n) {
+      qelta::TMemoryStream s;
+      qelta::fuzz::Fill(s, input);
+      qelta::TMat3D m(nullptr);
+      return m.ReadFromXMLStream(s, u"") && m.GetVal(2, 2, 2) == 1.5 && qelta::fuzz::HoldsRun(m.DataID(), byte, n);
+    })

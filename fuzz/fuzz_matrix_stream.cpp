@@ -3,6 +3,7 @@
 #include "FuzzDriver.h"
 #include "Qelta_matrix.h"
 #include "Streams.h"
+#include "SweepKit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qelta::TMemoryStream s;
@@ -19,3 +20,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fixed.LoadFromStream(&s, false);
   return 0;
 }
+
+// The run as the cells' images of a column of n / 10 cells.
+QELTA_FUZZ_SWEEP(
+    [](std::string_view run) {
+      qelta::TMatrix m(nullptr);
+      const int rows = static_cast<int>(run.size() / 10);
+      m.Resize(1, rows);
+      std::string bytes = qelta::fuzz::WrittenBy([&](qelta::TStream& s) { m.SaveToStream(s, 1, 1, 1, rows); });
+      return bytes.replace(bytes.size() - run.size() / 10 * 10, std::string::npos, run);
+    },
+    [](std::string_view input, char, std::size_t n) {
+      qelta::TMemoryStream s;
+      qelta::fuzz::Fill(s, input);
+      qelta::TMatrix m(nullptr);
+      return m.LoadFromStream(&s, true) && m.NrOfRows() == static_cast<int>(n / 10);
+    })

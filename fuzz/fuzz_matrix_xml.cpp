@@ -3,6 +3,7 @@
 #include "FuzzDriver.h"
 #include "Qelta_matrix.h"
 #include "Streams.h"
+#include "SweepKit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qelta::TMemoryStream s;
@@ -17,3 +18,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sparse.ReadFromXMLStream(s, u"m1");
   return 0;
 }
+
+// The run as the element's id, which the reader keeps.
+QELTA_FUZZ_SWEEP(
+    [](std::string_view run) {
+      qelta::TMatrix m(nullptr);
+      m.Resize(2, 2);
+      m.SetVal(2, 2, 1.5);
+      return qelta::fuzz::FramedBy([&](qelta::TStream& s) { m.WriteToXMLStream(s, true, qelta::fuzz::MarkerText()); },
+                                   run);
+    },
+    [](std::string_view input, char byte, std::size_t n) {
+      qelta::TMemoryStream s;
+      qelta::fuzz::Fill(s, input);
+      qelta::TMatrix m(nullptr);
+      return m.ReadFromXMLStream(s, u"") && m.GetVal(2, 2) == 1.5 && qelta::fuzz::HoldsRun(m.DataID(), byte, n);
+    })

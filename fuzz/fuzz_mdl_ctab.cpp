@@ -24,3 +24,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (plain && (fileOk != streamOk || fromFile.CompareWith(fromStream) != 0)) std::abort();
   return 0;
 }
+
+// The run at the end of the first atom line, past its fields; the atoms after it.
+QELTA_FUZZ_SWEEP(
+    [](std::string_view run) {
+      qelta::TCTab t(nullptr);
+      qelta::fuzz::Ethanol(t);
+      std::string bytes = qelta::fuzz::WrittenBy([&](qelta::TStream& s) { t.WriteToMDLCTabStream(s); });
+      const std::size_t firstAtom = bytes.find('\n') + 1;
+      return bytes.insert(bytes.find_first_of("\r\n", firstAtom), " " + std::string(run));
+    },
+    [](std::string_view input, char, std::size_t) {
+      return qelta::fuzz::ReadThreeAtoms(input,
+                                         [](qelta::TCTab& t, qelta::TextFile& f) { return t.ReadFromMDLCTabFile(f); })
+          .has_value();
+    })

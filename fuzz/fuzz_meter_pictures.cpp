@@ -9,6 +9,7 @@
 #include "FuzzDriver.h"
 #include "Graphics.h"
 #include "Qelta_Meter.h"
+#include "SweepKit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (const auto declared = qelta::TBitmap::DeclaredSize(std::span<const uint8_t>(data, size)))
@@ -26,3 +27,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   meter.EndLoading();
   return 0;
 }
+
+// The run as the pixels of a bitmap the library writes (BitmapOfRun).
+QELTA_FUZZ_SWEEP(
+    [](std::string_view run) { return qelta::fuzz::BitmapOfRun(run); },
+    [](std::string_view input, char, std::size_t) {  // a picture that does not load raises
+      const qelta::String name = qelta::fuzz::ScratchOf(input);
+      qelta::TMeter meter(nullptr);
+      try {
+        meter.SetBackGroundImg(name);
+      } catch (const qelta::Exception&) {
+        return false;
+      }
+      return meter.BackGroundImg() == name;
+    })

@@ -7,6 +7,7 @@
 #include "Encoding.h"
 #include "FuzzDriver.h"
 #include "Qelta_cform.h"
+#include "SweepKit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const qelta::String text = qelta::AnsiToString(std::string_view(reinterpret_cast<const char*>(data), size));
@@ -22,3 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+// The run between two elements of a formula: blanks are read over, so the element after it shows the run was read.
+QELTA_FUZZ_SWEEP([](std::string_view run) { return "C2" + std::string(run) + "H6"; },
+                 [](std::string_view input, char, std::size_t) {
+                   qelta::TMolForm f(nullptr);
+                   f.ReadFromString(qelta::fuzz::TextOf(input));
+                   return f.NumAtoms() == 2;
+                 },
+                 " ")

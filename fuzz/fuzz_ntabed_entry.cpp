@@ -13,6 +13,7 @@
 #include "Qelta_ntabed.h"
 #include "StrUtils.h"
 #include "SysUtils.h"
+#include "SweepKit.h"
 
 namespace {
 
@@ -64,3 +65,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+// The run as a line typed between two labels of the nominal column: the label after it is committed.
+QELTA_FUZZ_SWEEP([](std::string_view run) { return "red\n" + std::string(run) + "\nBlue"; },
+                 [](std::string_view input, char, std::size_t) {
+                   TEntryEditor editor;
+                   const qelta::String text = qelta::fuzz::TextOf(input);
+                   for (std::size_t start = 0; start <= text.size();) {
+                     const std::size_t eol = std::min(text.find(u'\n', start), text.size());
+                     editor.Commit(1, text.substr(start, eol - start));
+                     start = eol + 1;
+                   }
+                   return editor.GetElem(1, 1) == 4;
+                 })

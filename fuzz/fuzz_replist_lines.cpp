@@ -3,6 +3,7 @@
 #include "FuzzDriver.h"
 #include "Qelta_replist.h"
 #include "Streams.h"
+#include "SweepKit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const qelta::String file = qelta::fuzz::ScratchFileWith(data, size);
@@ -17,3 +18,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qelta::CheckIfValidReplist(s, u"");
   return 0;
 }
+
+// The run as a line between two others, which the line reader puts into a cell (its first 255 characters, the
+// check column's mark in front), inside the opening line of a report list file that the recognition reads.
+QELTA_FUZZ_SWEEP(
+    [](std::string_view run) {
+      qelta::TRLData d(nullptr);
+      d.SetNrCols(1);
+      std::string bytes = qelta::fuzz::WrittenBy([&](qelta::TStream& s) { d.WriteToXMLStream(s, false, u"data 1"); });
+      return bytes.substr(0, bytes.find('\n') + 1) + "first\r\n" + std::string(run) + "\r\nlast\r\n";
+    },
+    [](std::string_view input, char byte, std::size_t n) {
+      qelta::TRLData d(nullptr);
+      d.SetNrCols(2);
+      d.LoadLinesFromFile(2, 1, qelta::fuzz::ScratchOf(input));
+      return d.GetElem(2, 4) == "last" &&
+             qelta::fuzz::HoldsRun(qelta::fuzz::TextOf(d.GetElem(2, 3)), byte, std::min<std::size_t>(n, 254));
+    })

@@ -12,3 +12,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   });
   return 0;
 }
+
+// The run as the record's name line, a data item after the atoms.
+QELTA_FUZZ_SWEEP(
+    [](std::string_view run) {
+      qelta::TCTab t(nullptr);
+      qelta::fuzz::Ethanol(t);
+      t.SetStrucName(qelta::fuzz::MarkerText());
+      return qelta::fuzz::FramedBy([&](qelta::TStream& s) { t.WriteToMDLMolStream(s, u"FZ", u"sweep", 1, u""); }, run) +
+             "> <BOILP>\r\n78.3\r\n\r\n$$$$\r\n";
+    },
+    [](std::string_view input, char, std::size_t) {
+      qelta::TProps props;
+      return qelta::fuzz::ReadThreeAtoms(
+                 input, [&](qelta::TCTab& t, qelta::TextFile& f) { return t.ReadFromMDLSDFile(f, props); })
+                 .has_value() &&
+             props[1].ID == "BOILP" && props[1].Par == 78.3;
+    })

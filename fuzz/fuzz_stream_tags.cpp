@@ -12,6 +12,7 @@
 #include "FuzzDriver.h"
 #include "Qelta_streams.h"
 #include "Streams.h"
+#include "SweepKit.h"
 #include "TextFiles.h"
 
 namespace {
@@ -142,3 +143,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+// The run as an element's content between tags the readers look for.
+QELTA_FUZZ_SWEEP(
+    [](std::string_view run) { return "<dims n=\"1\"/>\r\n<entry col=\"2\">" + std::string(run) + "</entry>\r\n"; },
+    [](std::string_view input, char byte, std::size_t n) {
+      qelta::TMemoryStream s;
+      qelta::fuzz::Fill(s, input);
+      qelta::String attributes, content;
+      return qelta::ScanStreamForXMLTag(s, u"entry", attributes, content) && qelta::fuzz::HoldsRun(content, byte, n);
+    })

@@ -5,6 +5,7 @@
 
 #include "FuzzDriver.h"
 #include "StringLists.h"
+#include "SweepKit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qelta::TStringList list;
@@ -12,3 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (static_cast<size_t>(list.Count()) > size) std::abort();
   return 0;
 }
+
+// The run as a line between two others.
+QELTA_FUZZ_SWEEP([](std::string_view run) { return "first\r\n" + std::string(run) + "\r\nlast\r\n"; },
+                 [](std::string_view input, char byte, std::size_t n) {
+                   qelta::TStringList list;
+                   list.LoadFromFile(qelta::fuzz::ScratchOf(input));
+                   return list.Count() == 3 && qelta::fuzz::HoldsRun(list.Strings(1), byte, n);
+                 })

@@ -3,6 +3,7 @@
 #include "Exceptions.h"
 #include "FuzzDriver.h"
 #include "Qelta_qeltabase_labels.h"
+#include "SweepKit.h"
 #include "TextFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -19,3 +20,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+// The run as the label's caption.
+QELTA_FUZZ_SWEEP(
+    [](std::string_view run) {
+      qelta::TCustomTextLabel label;
+      label.SetCaption(qelta::fuzz::MarkerText());
+      qelta::TextFile f;
+      qelta::AssignFile(f, qelta::fuzz::ScratchFileWith(nullptr, 0));
+      qelta::Rewrite(f);
+      label.WriteToOpenXMLFile(f, true, u"sweep", 2);
+      qelta::CloseFile(f);
+      return qelta::fuzz::ReplaceMarker(qelta::fuzz::ScratchBytes(), qelta::fuzz::kMarker, run);
+    },
+    [](std::string_view input, char byte, std::size_t n) {
+      qelta::TCustomTextLabel label;
+      qelta::TextFile f;
+      qelta::AssignFile(f, qelta::fuzz::ScratchOf(input));
+      qelta::Reset(f);
+      const bool read = label.ReadFromOpenXMLFile(f, u"");
+      qelta::CloseFile(f);
+      return read && qelta::fuzz::HoldsRun(label.Caption(), byte, n);
+    })

@@ -4,6 +4,7 @@
 #include "Encoding.h"
 #include "FuzzDriver.h"
 #include "Qelta_htmlsupport.h"
+#include "SweepKit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const qelta::String text = qelta::AnsiToString(std::string(reinterpret_cast<const char*>(data), size));
@@ -11,3 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (qelta::URLDecode(qelta::URLEncode(text)) != text) std::abort();
   return 0;
 }
+
+// The run as the text after an escape.
+QELTA_FUZZ_SWEEP([](std::string_view run) { return "a%20b+" + std::string(run); },
+                 [](std::string_view input, char byte, std::size_t n) {
+                   return qelta::fuzz::HoldsRun(qelta::URLDecode(qelta::fuzz::TextOf(input)), byte, n);
+                 })

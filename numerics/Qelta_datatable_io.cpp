@@ -183,23 +183,6 @@ String Guarded(const TComponent& owner, Write&& write) {
 
 constexpr std::size_t kFoundChars = 40;  ///< of the text found, in LastImportError
 
-/// True for the streams that can seek back to any byte they gave out (memory streams, regular
-/// files): their size is known, and a read leaves them behind the last item it used.
-bool CanSeekBack(TStream& s) {
-  if (dynamic_cast<TMemoryStream*>(&s) != nullptr) return true;
-  auto* file = dynamic_cast<TFileStream*>(&s);
-  return file != nullptr && file->IsRegularFile();
-}
-
-/// The rest of the stream from its position, until a read returns nothing (a pipe does not know its
-/// size); a sized stream's rest is given its room at once.
-void ReadRest(TStream& in, bool sized, std::vector<uint8_t>& bytes) {
-  bytes.resize(sized ? static_cast<std::size_t>(num_detail::StreamRemaining(in)) : 0);
-  bytes.resize(static_cast<std::size_t>(std::max<int64_t>(in.Read(bytes.data(), static_cast<int64_t>(bytes.size())), 0)));
-  uint8_t block[1 << 14];
-  for (int64_t n = 0; (n = in.Read(block, sizeof block)) > 0;) bytes.insert(bytes.end(), block, block + n);
-}
-
 /// The bytes of a file as text: after the UTF-8 byte-order mark as UTF-8, else as Windows-1252.
 struct TText {
   const uint8_t* P = nullptr;
@@ -526,11 +509,11 @@ int ReadAscBody(const TText& t, std::size_t& used, num_detail::TDataTableImage& 
 /// Reads an ASC image from the stream's position; 0, or a code and why. A stream that can seek back
 /// is left behind the last item read, any other at its end.
 int ReadAscImage(TStream& in, num_detail::TDataTableImage& img, const TComponent& owner, String& why) {
-  const bool seekable = CanSeekBack(in);
+  const bool seekable = platform_detail::CanSeekBack(in);
   const int64_t start = seekable ? in.Position() : 0;
   std::vector<uint8_t> bytes;
   num_detail::GuardAlloc<EQeltaDataTableError>(owner, u"not enough memory on heap",
-                                           [&] { ReadRest(in, seekable, bytes); });
+                                           [&] { bytes = platform_detail::ReadRest(in); });
   const TText text = TextOf(bytes);
   std::size_t used = 0;
   TRefusal refusal;
@@ -1101,7 +1084,7 @@ int TDataTable::ImportFromCSV(const String& FName, TCSVDelimiters Delimiter, boo
   std::vector<uint8_t> bytes;
   num_detail::GuardAlloc<EQeltaDataTableError>(*this, u"not enough memory on heap", [&] {
     TFileStream file(FName, fmOpenRead);
-    ReadRest(file, CanSeekBack(file), bytes);
+    bytes = platform_detail::ReadRest(file);
   });
   const TText text = TextOf(bytes);
   TCsvFile f;

@@ -177,9 +177,8 @@ bool LoadMatrixStream(TStream* s, bool adjust, const TMatrixPort<T>& m, String& 
   int64_t count = 0;
   if (!HeaderFits<T>(b, 4 * ImageSize(T{}), StreamRemaining(*s), ImageSize(T{}), adjust, count))
     return Refuse(why, u"the header \"" + HeaderText(b) + u"\" lists more cells than the stream holds");
-  std::vector<uint8_t> block(static_cast<std::size_t>(count) * ImageSize(T{}));
-  if (s->Read(block.data(), static_cast<int64_t>(block.size())) != static_cast<int64_t>(block.size()))
-    return Refuse(why, u"the stream ends inside the cells");
+  std::vector<uint8_t> block;
+  if (!ReadBlock(*s, count * ImageSize(T{}), block)) return Refuse(why, u"the stream ends inside the cells");
   if (!PrepareTarget(m, adjust, b[2], b[3], why)) return false;
   const int64_t rows = static_cast<int64_t>(b[3]) - b[1] + 1;
   for (int64_t k = 0; k < count; ++k)  // column by column, rows inside

@@ -119,9 +119,12 @@ bool TMatrix::SaveBinary(const String& FName) const {
 bool TMatrix::LoadBinary(const String& FName) {
   FLoadError.clear();
   try {
-    TFileStream f(FName, fmOpenRead);
+    TFileStream file(FName, fmOpenRead);
     TBinaryHeader h;
-    if (!ReadHeader(f, h, FLoadError)) return num_detail::Refuse(FLoadError, num_detail::InFile(FName, FLoadError));
+    if (!ReadHeader(file, h, FLoadError)) return num_detail::Refuse(FLoadError, num_detail::InFile(FName, FLoadError));
+    TMemoryStream piped;  // the cells of a file that cannot tell its size (a pipe), read to its end
+    if (!platform_detail::CanSeekBack(file)) piped.LoadFromStream(file);
+    TStream& f = platform_detail::CanSeekBack(file) ? static_cast<TStream&>(file) : piped;
     const int64_t data = num_detail::StreamRemaining(f);
     if (data % 8 != 0 || data / 8 != h.Cells)
       return num_detail::Refuse(FLoadError, num_detail::InFile(FName, u"the file does not hold the " + IntToStr(h.Cols) + u" x " +

@@ -525,8 +525,12 @@ uint32_t BlockCRC32(const uint8_t* data, std::size_t size);
 bool ReadExtIndex(TStream& s, int& v);
 /// Reads an index written as a 32-bit integer: true when it lies in 0..2147483647.
 bool ReadIntIndex(TStream& s, int& v);
-/// Bytes from the position to the end of the stream (0 when the size is unknown or smaller).
+/// Bytes from the position to the end of the stream; the largest int64_t for a stream that cannot tell (a pipe,
+/// a host's stream), whose header is then checked against what ReadBlock finds.
 int64_t StreamRemaining(TStream& s);
+/// Reads exactly count bytes into block; false when the stream ends first. A stream that cannot tell its rest
+/// fills the block piece by piece, so a count it never delivers takes no more than twice what arrived.
+bool ReadBlock(TStream& s, int64_t count, std::vector<uint8_t>& block);
 
 // [SECTION] element images of the stream forms (double: 10-byte extended; int32_t: 4 bytes)
 

@@ -24,6 +24,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 #include "Qelta_matrix.h"
@@ -171,10 +172,7 @@ String Quoted(const String& token) {
 bool ReadFileBytes(const String& name, std::vector<uint8_t>& bytes) {
   try {
     TFileStream f(name, fmOpenRead);
-    const int64_t size = f.Size();
-    if (size < 0 || static_cast<uint64_t>(size) > bytes.max_size()) return false;
-    bytes.assign(static_cast<std::size_t>(size), 0);
-    f.ReadBuffer(bytes.data(), size);
+    bytes = platform_detail::ReadRest(f);
     return true;
   } catch (const EStreamError&) {
     return false;
@@ -225,8 +223,21 @@ bool ReadIntIndex(TStream& s, int& v) {
 }
 
 int64_t StreamRemaining(TStream& s) {
-  const int64_t rest = s.Size() - s.Position();
-  return rest > 0 ? rest : 0;
+  const int64_t rest = platform_detail::KnownRest(s);
+  return rest >= 0 ? rest : std::numeric_limits<int64_t>::max();
+}
+
+bool ReadBlock(TStream& s, int64_t count, std::vector<uint8_t>& block) {
+  constexpr int64_t kFirstRoom = 64 << 10;
+  const bool known = platform_detail::KnownRest(s) >= count;
+  block.clear();
+  for (int64_t held = 0; held < count;) {
+    block.resize(static_cast<std::size_t>(known ? count : std::min(count, std::max(kFirstRoom, 2 * held))));
+    const int64_t n = s.Read(block.data() + held, static_cast<int64_t>(block.size()) - held);
+    if (n <= 0) return false;
+    held += n;
+  }
+  return true;
 }
 
 // [SECTION] sinks

@@ -106,9 +106,8 @@ bool TVectorT<T>::LoadFromStream(TStream* InStream, bool AdjustVectorSize) {
                      AdjustVectorSize, FLoadError))
     return false;
   const int64_t count = static_cast<int64_t>(hi) - lo + 1;
-  std::vector<uint8_t> block(static_cast<std::size_t>(count * ImageSize(T{})));
-  if (InStream->Read(block.data(), static_cast<int64_t>(block.size())) != static_cast<int64_t>(block.size()))
-    return Refuse(FLoadError, u"the stream ends inside the elements");
+  std::vector<uint8_t> block;
+  if (!ReadBlock(*InStream, count * ImageSize(T{}), block)) return Refuse(FLoadError, u"the stream ends inside the elements");
   if (!PrepareLoad(*this, hi, AdjustVectorSize, FLoadError)) return false;
   for (int64_t k = 0; k < count; ++k) PutVal(static_cast<int>(lo + k), GetImage(block.data() + k * ImageSize(T{}), T{}));
   Changed();

@@ -8,6 +8,7 @@
 #include "Assertions.h"
 #include "DirectPaths.h"
 #include "Encoding.h"
+#include "FileTestKit.h"
 #include "Qelta_dstruct.h"
 #include "StrUtils.h"
 #include "Streams.h"
@@ -370,6 +371,32 @@ TEST(TAssocArray, ReaderSkipsUnknownTagsAndAcceptsLoneLineFeeds) {
   ASSERT_TRUE(a.ReadFromXMLStream(s, u"X"));
   EXPECT_EQ(a.NumEntries(), 1);
   EXPECT_EQ(a.ResolveAsString(u"a"), u"1 A&bogus;");
+}
+
+// The reader ended at the first tag it did not know once the stream stood at its size, which a pipe reports as 0,
+// and asked a host's stream that only goes forward where it stood (an exception of the host's).
+TEST(TAssocArray, ReadsFromStreamsThatCannotSeekBack) {
+  TAssocArray w(nullptr);
+  w.Add(u"first", Variant(int32_t(1)));
+  w.Add(u"second", Variant(u"two"));
+  TMemoryStream written;
+  w.WriteToXMLStream(written, true, u"set");  // its comment line lies inside the element
+  const std::string whole(reinterpret_cast<const char*>(written.Memory()), size_t(written.Size()));
+  const std::string bytes = whole.substr(0, whole.find("  <entry")) + "<note>skipped</note>\r\n" +
+                            whole.substr(whole.find("  <entry"));
+  for (const bool closed : {true, false}) {
+    const std::string input = closed ? bytes : bytes.substr(0, bytes.find("</assocarray>"));
+    test::PipeFeed pipe(input);
+    TFileStream fromPipe(pipe.Path(), fmOpenRead);
+    test::TForwardOnlyStream forward(input);
+    for (TStream* s : {static_cast<TStream*>(&fromPipe), static_cast<TStream*>(&forward)}) {
+      TAssocArray a(nullptr);
+      a.Add(u"keep", Variant(int32_t(7)));
+      EXPECT_EQ(a.ReadFromXMLStream(*s, u"SET"), closed);
+      EXPECT_EQ(a.NumEntries(), closed ? 2 : 1);
+      EXPECT_EQ(a.ResolveAsString(closed ? u"second" : u"keep"), closed ? u"two" : u"7");
+    }
+  }
 }
 
 }  // namespace

@@ -310,6 +310,27 @@ TEST(ASCII85, LeavesTheSourceAfterTheEndMark) {
   }
 }
 
+// From a pipe the decoder took a block past "~>" that it could not give back, and a host's stream that only goes
+// forward ended the decoding and the digest by its exception when asked where it stood.
+TEST(ASCII85, DecodesAndDigestsStreamsThatCannotSeekBack) {
+  const std::string original(10000, 'q');
+  const std::string text = Encode(original) + "rest";
+  for (const bool pipe : {true, false}) {
+    test::PipeFeed feed(text);
+    std::unique_ptr<TStream> source;
+    if (pipe) source = std::make_unique<TFileStream>(feed.Path(), fmOpenRead);
+    else source = std::make_unique<test::TForwardOnlyStream>(text);
+    TMemoryStream target;
+    EXPECT_EQ(DecodeASCII85(*source, target), 0) << pipe;
+    EXPECT_EQ(Text(target), original) << pipe;
+    EXPECT_EQ(test::RestOf(*source), "rest") << pipe;
+    test::PipeFeed again(original);
+    TFileStream fromPipe(again.Path(), fmOpenRead);
+    test::TForwardOnlyStream forward(original);
+    EXPECT_EQ(SHA1FromStream(pipe ? static_cast<TStream&>(fromPipe) : forward), SHA1FromString(Utf8ToString(original)));
+  }
+}
+
 TEST(ASCII85, RoundTripsEveryShortLength) {
   for (size_t n = 0; n <= 40; ++n) {
     auto bytes = RandomBytes(n, static_cast<uint32_t>(100 + n));

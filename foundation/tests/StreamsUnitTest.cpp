@@ -14,6 +14,7 @@
 #include <string>
 
 #include "Assertions.h"
+#include "BestTime.h"
 #include "DirectPaths.h"
 #include "FileTestKit.h"
 #include "StrUtils.h"
@@ -21,6 +22,7 @@
 
 using namespace qelta;
 using qelta::test::PipeFeed;
+using qelta::test::TForwardOnlyStream;
 using qelta::test::TempDir;
 
 namespace {
@@ -358,6 +360,18 @@ TEST(XmlEscape, WritesReferencesThatXmlUnescapeReadsBack) {
   EXPECT_EQ(XmlUnescape(u"&bogus; &#xZ; &#1114112;"), u"&bogus; &#xZ; &#1114112;");
 }
 
+// Each '&' once sent the decoder through the whole rest of the text for a ';': a cell of 10^6 '&' took minutes.
+// Ten times the text takes about ten times as long (the square would take a hundred).
+TEST(XmlUnescape, TakesTimeInProportionToARunOfAmpersands) {
+  const String small(100000, u'&'), large(1000000, u'&');
+  String decoded;
+  const double smallTime = qelta::test::BestTime(5, [&] { decoded = XmlUnescape(small); });
+  EXPECT_EQ(decoded, small);
+  const double largeTime = qelta::test::BestTime(5, [&] { decoded = XmlUnescape(large); });
+  EXPECT_EQ(decoded, large);
+  EXPECT_LE(largeTime / smallTime, 25.0);
+}
+
 // [block reading beside its plain twin]
 
 namespace {
@@ -637,31 +651,6 @@ TEST(SearchAndReplace, ReplacesWithinTheRangeAndCount) {
 // [streams that cannot seek back]
 
 namespace {
-
-// A host's stream that only goes forward, as a socket's does: it hands out its bytes in pieces of uneven
-// size, refuses every seek (even one that only asks where it stands) with an exception of its own, and
-// fails its reads from failAt on.
-class TForwardOnlyStream : public TStream {
- public:
-  explicit TForwardOnlyStream(std::string bytes, std::size_t failAt = std::string::npos)
-      : FBytes(std::move(bytes)), FFailAt(failAt) {}
-  int64_t Read(void* buffer, int64_t count) override {
-    if (FAt >= FFailAt) throw std::runtime_error("connection lost");
-    const std::size_t n = std::min({static_cast<std::size_t>(std::max<int64_t>(count, 0)), FBytes.size() - FAt, FPiece});
-    std::memcpy(buffer, FBytes.data() + FAt, n);
-    FAt += n;
-    FPiece = FPiece * 7 % 509 + 1;
-    return static_cast<int64_t>(n);
-  }
-  int64_t Write(const void*, int64_t) override { return 0; }
-  int64_t Seek(int64_t, TSeekOrigin) override { throw std::logic_error("this stream only goes forward"); }
-  void SetSize(int64_t) override { throw std::logic_error("this stream only goes forward"); }
-
- private:
-  std::string FBytes;
-  std::size_t FFailAt;
-  std::size_t FAt = 0, FPiece = 1;
-};
 
 enum TStreamKind { skMemory, skFile, skPipe, skForwardOnly };
 constexpr TStreamKind kStreamKinds[] = {skMemory, skFile, skPipe, skForwardOnly};

@@ -185,6 +185,25 @@ TEST(TDataTableAsc, TheStreamIsLeftBehindTheLastItemRead) {
   EXPECT_EQ(StreamBytes(s).substr(static_cast<std::size_t>(s.Position())), "\r\nTRAILER");
 }
 
+// The import read as many bytes as Size() - Position() told: none from a pipe, whose size is 0, and an exception of
+// a host's stream that refuses to tell where it stands. From either it reads what a file holds.
+TEST(TDataTableAsc, ImportsFromStreamsThatCannotSeekBack) {
+  std::mt19937 rng(5);
+  TDataTable t(nullptr);
+  RandomTable(t, rng);
+  TMemoryStream s;
+  ASSERT_EQ(t.ExportAsASC(s, 3), u"");
+  const std::string bytes = StreamBytes(s);
+  test::PipeFeed feed(bytes);
+  TFileStream pipe(feed.Path(), fmOpenRead);
+  test::TForwardOnlyStream forward(bytes);
+  for (TStream* from : {static_cast<TStream*>(&pipe), static_cast<TStream*>(&forward)}) {
+    TDataTable u(nullptr);
+    ASSERT_EQ(u.ImportASC(*from), 0);
+    EXPECT_EQ(Dump(u), Dump(t));
+  }
+}
+
 TEST(TDataTableAsc, ImportFiresOnResizeThenTheFiveChangeEvents) {
   TDataTable t(nullptr);
   SmallTable(t);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -8,6 +9,7 @@
 #include "FileTestKit.h"
 #include "HeapPeak.h"
 #include "Qelta_matrix.h"
+#include "Qelta_vector.h"
 #include "Random.h"
 #include "VecMatTestKit.h"
 
@@ -903,4 +905,71 @@ TEST(MatrixReaders, KeepDeclaredSizesTheirInputCanHold) {
   peak = test::HeapPeakOf([&] { ASSERT_TRUE(back.ReadFromXMLStream(xml, u"big")); });
   EXPECT_EQ(back.CRCofData(), big.CRCofData());
   EXPECT_LE(peak, test::ReaderPeakBound(static_cast<std::size_t>(xml.Size())));
+}
+
+// [SECTION] streams that cannot seek back
+
+namespace {
+
+std::string BytesOf(TMemoryStream& s) { return std::string(reinterpret_cast<const char*>(s.Memory()), size_t(s.Size())); }
+
+// The bytes a writer put into a memory stream.
+template <typename Write>
+std::string Written(Write write) {
+  TMemoryStream s;
+  write(s);
+  return BytesOf(s);
+}
+
+}  // namespace
+
+// The readers bounded a header by Size() - Position(), which a pipe answers as 0 and a host's stream that only
+// goes forward refuses with an exception of its own: a matrix or vector of either was never read. Each reads
+// what its writer wrote (over 64 KiB, many reads of a pipe), and a stream form leaves the bytes behind it.
+TEST(MatrixReaders, ReadStreamsAndPipesThatCannotSeekBack) {
+  TMatrix m(nullptr);
+  m.Resize(90, 80);
+  m.Fill(-2.5);
+  m.SetVal(90, 80, 1e300);
+  TVector v(nullptr);
+  v.Resize(9000);
+  v.Fill(0.25);
+  v.SetVal(9000, -7);
+  test::TempDir dir;
+  ASSERT_TRUE(m.StoreOnFile(1, 1, 90, 80, dir / "m.txt"));
+  ASSERT_TRUE(m.SaveBinary(dir / "m.bin"));
+  const std::string tail = "behind";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool stream;  // read from a stream (a pipe and a forward-only stream), else a file name (a pipe)
+    std::function<String(TStream*, const String&)> read;  // the CRC of what was read, else the reason
+    String expected;
+  } cases[] = {
+      {"TMatrix stream form", Written([&](TStream& s) { m.SaveToStream(s, 1, 1, 90, 80); }) + tail, true,
+       [](TStream* s, const String&) { TMatrix r(nullptr); return r.LoadFromStream(s, true) ? r.CRCofData() : r.LastLoadError(); },
+       m.CRCofData()},
+      {"TVector stream form", Written([&](TStream& s) { v.SaveToStream(s, 1, 9000); }) + tail, true,
+       [](TStream* s, const String&) { TVector r(nullptr); return r.LoadFromStream(s, true) ? r.CRCofData() : r.LastLoadError(); },
+       v.CRCofData()},
+      {"TMatrix text file", dir.Get("m.txt"), false,
+       [](TStream*, const String& f) { TMatrix r(nullptr); return r.LoadFromFile(f, true) ? r.CRCofData() : r.LastLoadError(); },
+       m.CRCofData()},
+      {"TMatrix binary file", dir.Get("m.bin"), false,
+       [](TStream*, const String& f) { TMatrix r(nullptr); return r.LoadBinary(f) ? r.CRCofData() : r.LastLoadError(); },
+       m.CRCofData()},
+  };
+  for (Case& c : cases) {
+    test::PipeFeed forFile(c.bytes), forStream(c.bytes);
+    if (!c.stream) {
+      EXPECT_EQ(c.read(nullptr, forFile.Path()), c.expected) << c.what;
+      continue;
+    }
+    TFileStream pipe(forStream.Path(), fmOpenRead);
+    test::TForwardOnlyStream forward(c.bytes);
+    for (TStream* s : {static_cast<TStream*>(&pipe), static_cast<TStream*>(&forward)}) {
+      EXPECT_EQ(c.read(s, u""), c.expected) << c.what;
+      EXPECT_TRUE(test::RestOf(*s) == tail) << c.what;
+    }
+  }
 }

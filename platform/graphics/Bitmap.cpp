@@ -17,18 +17,11 @@ namespace platform_detail {
 
 std::vector<uint8_t> ReadFileBytes(const String& fileName) {
   TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
-  return ReadStreamBytes(file);
+  return ReadRest(file);
 }
 
 void WriteFileBytes(const String& fileName, std::span<const uint8_t> bytes, TSaveGroup* group) {
   SaveWholeFile(fileName, [&](TStream& file) { WriteStreamBytes(file, bytes); }, group);
-}
-
-std::vector<uint8_t> ReadStreamBytes(TStream& stream) {
-  const int64_t rest = std::max<int64_t>(0, stream.Size() - stream.Position());
-  std::vector<uint8_t> bytes(static_cast<size_t>(rest));
-  stream.ReadBuffer(bytes.data(), rest);
-  return bytes;
 }
 
 void WriteStreamBytes(TStream& stream, std::span<const uint8_t> bytes) {
@@ -219,7 +212,7 @@ void TBitmap::LoadFromFile(const String& fileName) {
 }
 
 void TBitmap::LoadFromStream(TStream& stream) {
-  WithProgress(u"Loading", [&] { LoadFromBytes(platform_detail::ReadStreamBytes(stream)); });
+  WithProgress(u"Loading", [&] { LoadFromBytes(platform_detail::ReadRest(stream)); });
 }
 
 void TBitmap::SaveToStream(TStream& stream) const {
@@ -301,7 +294,7 @@ void TJPEGImage::LoadFromFile(const String& fileName) {
 }
 
 void TJPEGImage::LoadFromStream(TStream& stream) {
-  WithProgress(u"Loading", [&] { LoadFromBytes(platform_detail::ReadStreamBytes(stream)); });
+  WithProgress(u"Loading", [&] { LoadFromBytes(platform_detail::ReadRest(stream)); });
 }
 
 void TJPEGImage::SaveToStream(TStream& stream) const {

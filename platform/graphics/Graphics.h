@@ -688,8 +688,7 @@ std::vector<uint8_t> EncodeJpeg(const RawImage& image, int quality);
 /// file is published by the group's Commit.
 std::vector<uint8_t> ReadFileBytes(const String& fileName);
 void WriteFileBytes(const String& fileName, std::span<const uint8_t> bytes, TSaveGroup* group = nullptr);
-/// The rest of the stream from its position; writing at the position.
-std::vector<uint8_t> ReadStreamBytes(TStream& stream);
+/// Writes the bytes at the stream's position (ReadRest, Streams.h, reads the rest of a stream).
 void WriteStreamBytes(TStream& stream, std::span<const uint8_t> bytes);
 
 }  // namespace platform_detail

@@ -56,8 +56,12 @@ int OpenFile(const String& fileName, int flags) {
 
 // [SECTION] TStream
 
+// A stream may hand out fewer bytes than asked before its end (a host's stream, a socket): the rest is asked for
+// until the end, the read that returns nothing.
 void TStream::ReadBuffer(void* buffer, int64_t count) {
-  if (count > 0 && Read(buffer, count) != count) throw EReadError("Stream read error");
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  for (int64_t done = 0, n = 0; done < count; done += n)
+    if ((n = Read(bytes + done, count - done)) <= 0) throw EReadError("Stream read error");
 }
 
 void TStream::WriteBuffer(const void* buffer, int64_t count) {
@@ -133,11 +137,15 @@ void TMemoryStream::Clear() {
 }
 
 void TMemoryStream::LoadFromStream(TStream& source) {
-  source.SetPosition(0);
-  const int64_t size = source.Size();
-  SetSize(size);
+  if (platform_detail::CanSeekBack(source)) {
+    source.SetPosition(0);
+    const int64_t size = source.Size();
+    SetSize(size);
+    source.ReadBuffer(FData.data(), size);
+  } else {
+    FData = platform_detail::ReadRest(source);
+  }
   FPosition = 0;
-  source.ReadBuffer(FData.data(), size);
 }
 
 void TMemoryStream::SaveToStream(TStream& dest) { dest.WriteBuffer(FData.data(), Size()); }
@@ -302,6 +310,31 @@ TStringStream::TStringStream(const String& s) {
 
 String TStringStream::DataString() const {
   return AnsiToString(std::string_view(reinterpret_cast<const char*>(Memory()), ByteCount()));
+}
+
+bool platform_detail::CanSeekBack(TStream& stream) {
+  if (dynamic_cast<TMemoryStream*>(&stream) != nullptr) return true;
+  auto* file = dynamic_cast<TFileStream*>(&stream);
+  return file != nullptr && file->IsRegularFile();
+}
+
+int64_t platform_detail::KnownRest(TStream& stream) {
+  return CanSeekBack(stream) ? std::max<int64_t>(0, stream.Size() - stream.Position()) : -1;
+}
+
+std::vector<uint8_t> platform_detail::ReadRest(TStream& stream) {
+  constexpr std::size_t kFirstRoom = 64 << 10;
+  const int64_t known = KnownRest(stream);
+  std::vector<uint8_t> bytes(known >= 0 ? static_cast<std::size_t>(known) + 1 : 0);  // one more: the end's read
+  for (std::size_t held = 0;;) {
+    if (held == bytes.size()) bytes.resize(std::max(kFirstRoom, 2 * held));
+    const int64_t n = stream.Read(bytes.data() + held, static_cast<int64_t>(bytes.size() - held));
+    if (n <= 0) {
+      bytes.resize(held);
+      return bytes;
+    }
+    held += static_cast<std::size_t>(n);
+  }
 }
 
 }  // namespace qelta

@@ -78,7 +78,8 @@ class TMemoryStream : public TStream {
   const uint8_t* Memory() const { return FData.data(); }
   /// Empties the stream (size and position 0).
   void Clear();
-  /// Replaces the contents with all of source (from its start); position 0 afterwards.
+  /// Replaces the contents with all of source (from its start; from its position when it cannot seek back, as
+  /// a pipe); position 0 afterwards.
   void LoadFromStream(TStream& source);
   /// Writes the whole contents to dest at dest's position.
   void SaveToStream(TStream& dest);
@@ -187,6 +188,20 @@ class TStringStream : public TMemoryStream {
   /// The whole contents as text.
   String DataString() const;
 };
+
+namespace platform_detail {
+/// True for the streams that can seek back to any byte they gave out, and so tell their size: memory streams
+/// and files whose handle is a regular file. Any other (a pipe, a socket, a terminal, a host's stream) may
+/// not, and no trial seek tells: a file stream seeks inside its own read-ahead whatever its handle is.
+bool CanSeekBack(TStream& stream);
+/// The bytes from the position to the end of a stream that can seek back; -1 for any other (a pipe's size is 0,
+/// a host's stream may refuse to tell where it stands), whose end is the read that returns nothing.
+int64_t KnownRest(TStream& stream);
+/// Every byte from the stream's position to its end, for the readers that take a stream whole. The end is the
+/// read that returns nothing, as a pipe (whose size is 0) or a host's stream (which may refuse to seek) tells
+/// it; the room taken at most doubles what arrived. A stream that can seek back is read in one piece.
+std::vector<uint8_t> ReadRest(TStream& stream);
+}  // namespace platform_detail
 
 }  // namespace qelta
 

@@ -203,10 +203,8 @@ void TStrings::SetValues(const String& name, const String& value) {
 }
 
 void TStrings::LoadFromStream(TStream& stream) {
-  const int64_t size = std::max<int64_t>(0, stream.Size() - stream.Position());
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  bytes.resize(static_cast<std::size_t>(std::max<int64_t>(0, stream.Read(bytes.data(), size))));
-  SetText(AnsiToString(bytes));
+  const std::vector<uint8_t> bytes = platform_detail::ReadRest(stream);
+  SetText(AnsiToString(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
 }
 
 void TStrings::SaveToStream(TStream& stream) const {

@@ -13,6 +13,7 @@
 
 #include "Assertions.h"
 #include "Encoding.h"
+#include "FileTestKit.h"
 #include "Graphics.h"
 #include "Streams.h"
 
@@ -235,6 +236,26 @@ TEST(TBitmap, StreamsReadFromThePositionToTheEnd) {
   EXPECT_EQ(jr.Width(), 5);
   m.SetPosition(0);
   EXPECT_THROW_MSG(r.LoadFromStream(m), EInvalidGraphic, "Bitmap image is not valid: neither BMP, PNG nor JPEG");
+}
+
+// An image was read as Size() - Position() bytes: none from a pipe (size 0), an exception of a host's stream that
+// refuses to tell where it stands.
+TEST(TBitmap, LoadsFromPipesAndStreamsThatCannotSeekBack) {
+  TBitmap b(150, 120);
+  Paint(b);
+  TMemoryStream m;
+  b.SaveToStream(m);
+  const std::string bytes(reinterpret_cast<const char*>(m.Memory()), static_cast<std::size_t>(m.Size()));
+  test::PipeFeed forFile(bytes), forStream(bytes);
+  TFileStream pipe(forStream.Path(), fmOpenRead);
+  test::TForwardOnlyStream forward(bytes);
+  TBitmap fromFile, fromPipe, fromForward;
+  fromFile.LoadFromFile(forFile.Path());
+  fromPipe.LoadFromStream(pipe);
+  fromForward.LoadFromStream(forward);
+  EXPECT_EQ(PixelsOf(fromFile), PixelsOf(b));
+  EXPECT_EQ(PixelsOf(fromPipe), PixelsOf(b));
+  EXPECT_EQ(PixelsOf(fromForward), PixelsOf(b));
 }
 
 TEST(TBitmap, TransparentDrawSkipsTheBottomLeftColour) {

@@ -2,7 +2,8 @@
 // Test helpers of the file services: a temporary directory that cleans up after itself, and an OS
 // layer that injects failures (failed opens, short reads, full disks, the n-th write, flush or rename
 // failing, a kill at a chosen call, a file system without unnamed temporaries) into the real POSIX one,
-// saves killed at random moments in child processes, and a real pipe fed by a thread.
+// saves killed at random moments in child processes, a real pipe fed by a thread, and a host's stream that
+// only goes forward.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,9 +16,11 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -28,6 +31,7 @@
 #include "Encoding.h"
 #include "Exceptions.h"
 #include "OsLayer.h"
+#include "Streams.h"
 #include "TextFiles.h"
 
 /// Runs stmt and expects EInOutError with the code and the message.
@@ -139,6 +143,39 @@ class PipeFeed {
   int read_ = -1;
   std::thread feeder_;
 };
+
+/// A host's stream that only goes forward, as a socket's does: it hands out its bytes in pieces of uneven
+/// size, refuses every seek (even one that only asks where it stands) with an exception of its own, and
+/// fails its reads from failAt on.
+class TForwardOnlyStream : public qelta::TStream {
+ public:
+  explicit TForwardOnlyStream(std::string bytes, std::size_t failAt = std::string::npos)
+      : FBytes(std::move(bytes)), FFailAt(failAt) {}
+  int64_t Read(void* buffer, int64_t count) override {
+    if (FAt >= FFailAt) throw std::runtime_error("connection lost");
+    const std::size_t n = std::min({static_cast<std::size_t>(std::max<int64_t>(count, 0)), FBytes.size() - FAt, FPiece});
+    std::memcpy(buffer, FBytes.data() + FAt, n);
+    FAt += n;
+    FPiece = FPiece * 7 % 509 + 1;
+    return static_cast<int64_t>(n);
+  }
+  int64_t Write(const void*, int64_t) override { return 0; }
+  int64_t Seek(int64_t, qelta::TSeekOrigin) override { throw std::logic_error("this stream only goes forward"); }
+  void SetSize(int64_t) override { throw std::logic_error("this stream only goes forward"); }
+
+ private:
+  std::string FBytes;
+  std::size_t FFailAt;
+  std::size_t FAt = 0, FPiece = 1;
+};
+
+/// Every byte a stream still gives, read until a read returns nothing.
+inline std::string RestOf(qelta::TStream& s) {
+  std::string rest;
+  char block[4096];
+  for (int64_t n; (n = s.Read(block, sizeof block)) > 0;) rest.append(block, static_cast<std::size_t>(n));
+  return rest;
+}
 
 /// Kinds of OS calls that FaultyOs counts and can fail one of (Rename: both kinds of rename; LinkHandle:
 /// naming an unnamed temporary).

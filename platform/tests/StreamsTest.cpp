@@ -102,6 +102,55 @@ TEST(TMemoryStream, LoadFromStreamTakesAllOfTheSourceAndRewinds) {
   EXPECT_EQ(Bytes(out), ">xyz");
 }
 
+// A pipe answers its size as 0 and a host's stream refuses to seek: a copy of either held nothing, or ended in the
+// host's exception. The rest of each arrives whole, in many reads, and a memory stream knows its rest.
+TEST(TMemoryStream, LoadFromStreamTakesTheRestOfStreamsThatCannotSeekBack) {
+  std::string bytes(300000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 251);
+  PipeFeed feed(bytes);
+  TFileStream pipe(feed.Path(), fmOpenRead);
+  test::TForwardOnlyStream forward(bytes);
+  for (TStream* source : {static_cast<TStream*>(&pipe), static_cast<TStream*>(&forward)}) {
+    TMemoryStream dst;
+    dst.LoadFromStream(*source);
+    EXPECT_EQ(Bytes(dst), bytes);
+    EXPECT_EQ(dst.Position(), 0);
+  }
+}
+
+// What a reader may ask of a stream's rest: a memory stream and a file tell it, a pipe and a host's stream only
+// by the read that returns nothing.
+TEST(TStream, KnownRestAndReadRestOfEachKindOfStream) {
+  TempDir dir;
+  dir.Put("f", "0123456789");
+  PipeFeed feed("0123456789");
+  TMemoryStream held;
+  WriteText(held, "0123456789");
+  held.SetPosition(0);
+  TFileStream file(dir / "f", fmOpenRead), pipe(feed.Path(), fmOpenRead);
+  test::TForwardOnlyStream forward("0123456789");
+  struct Case {
+    TStream* stream;
+    int64_t known;  // the rest from position 4
+  } cases[] = {{&held, 6}, {&file, 6}, {&pipe, -1}, {&forward, -1}};
+  for (const Case& c : cases) {
+    char skip[4];
+    c.stream->ReadBuffer(skip, 4);
+    EXPECT_EQ(platform_detail::KnownRest(*c.stream), c.known);
+    const std::vector<uint8_t> rest = platform_detail::ReadRest(*c.stream);
+    EXPECT_EQ(std::string(rest.begin(), rest.end()), "456789");
+  }
+}
+
+// A host's stream hands out a few bytes a read: ReadBuffer raised at its first short piece, as at the end.
+TEST(TStream, ReadBufferGathersThePiecesOfAStreamThatHandsOutFew) {
+  test::TForwardOnlyStream s("0123456789abcdef");
+  char buf[12] = {};
+  s.ReadBuffer(buf, 11);
+  EXPECT_EQ(std::string(buf), "0123456789a");
+  EXPECT_THROW_MSG(s.ReadBuffer(buf, 6), EReadError, "Stream read error");
+}
+
 // [string stream]
 
 TEST(TStringStream, HoldsOneWindows1252BytePerCharacter) {

@@ -7,6 +7,7 @@
 #include "Assertions.h"
 #include "FileTestKit.h"
 #include "HeapPeak.h"
+#include "SysUtils.h"
 
 using namespace qelta;
 using qelta::test::TempDir;
@@ -213,6 +214,27 @@ TEST(TStrings, FilesAndStreamsUseWindows1252AndCrLf) {
   back.LoadFromStream(s);
   EXPECT_EQ(Items(back), (std::vector<String>{u"a", u"b"}));
   EXPECT_THROW(back.LoadFromFile(dir / "none"), EFOpenError);
+}
+
+// The load read as many bytes as Size() - Position() told: none from a pipe, whose size is 0, and an exception of
+// a host's stream that refuses to tell where it stands. A text of many times the first read's room arrives whole.
+TEST(TStrings, LoadsEveryLineFromStreamsThatCannotSeekBack) {
+  std::string bytes;
+  std::vector<String> lines;
+  for (int i = 0; i < 40000; ++i) {
+    lines.push_back(u"line " + IntToStr(i));
+    bytes += "line " + std::to_string(i) + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
+  }
+  test::PipeFeed forFile(bytes), forStream(bytes);
+  TFileStream pipe(forStream.Path(), fmOpenRead);
+  test::TForwardOnlyStream forward(bytes);
+  TStringList fromFile, fromPipe, fromForward;
+  fromFile.LoadFromFile(forFile.Path());
+  fromPipe.LoadFromStream(pipe);
+  fromForward.LoadFromStream(forward);
+  EXPECT_EQ(Items(fromFile), lines);
+  EXPECT_EQ(Items(fromPipe), lines);
+  EXPECT_EQ(Items(fromForward), lines);
 }
 
 // A file of line ends alone is the most lines a file can hold: the list takes its room once, where growing

@@ -109,6 +109,8 @@ void BM_LoadJpeg(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadJpeg)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// Cost reference: a 1:1 copy of the frame's pixels, the least a frame costs; the ratio is the price of the
+//   map's paint (the stretch at 1.7).
 void BM_PanFrame(benchmark::State& state) {
   const double mag = state.range(0) / 10.0;
   TBenchMap map;

@@ -214,6 +214,8 @@ void BM_SvdLeastSquares(benchmark::State& state) {
       });
 }
 
+// Gap beside dsyev: the cyclic Jacobi the eigenvector routine prescribes, where LAPACK reduces to tridiagonal
+//   form first; another method would change the vectors a user gets in their last digits.
 void BM_CalcEigVec300(benchmark::State& state) {
   SingleThreaded();
   constexpr int n = 300, lwork = 64 * n;

@@ -163,6 +163,8 @@ void MarkSizes(benchmark::internal::Benchmark* b) {
   b->ArgName("rows")->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 }
 
+// Cost reference: a loop setting the same bit in a byte array; the ratio is the price of the menu command and
+//   its paint.
 void BM_MarkMillion_vs_ByteLoop(benchmark::State& state) {
   TScriptedUser user;
   TForm form(nullptr);
@@ -184,6 +186,7 @@ void BM_MarkStatesOnly_vs_ByteLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_MarkStatesOnly_vs_ByteLoop)->Apply(MarkSizes);
 
+// Cost reference: the same calendar without the host's holidays; the ratio is the price of 10^4 holidays.
 void BM_CalendarPaint_10k_Holidays_vs_None(benchmark::State& state) {
   TScriptedUser user(EncodeDate(2024, 5, 8) + 0.5);
   TForm form(nullptr), anchorForm(nullptr);

@@ -50,6 +50,8 @@ void KeystrokesBesideEdit(benchmark::State& state, TWinControl* control, TForm& 
       });
 }
 
+// Cost reference: the same keystrokes into a plain edit; the ratio is what the numeric check and the control
+//   add.
 void BM_NumIOKeystrokes_vs_TEdit(benchmark::State& state) {
   TScriptedUser user;
   TForm form(nullptr);
@@ -62,6 +64,8 @@ void BM_NumIOKeystrokes_vs_TEdit(benchmark::State& state) {
 }
 BENCHMARK(BM_NumIOKeystrokes_vs_TEdit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Cost reference: the same keystrokes into a plain edit; the ratio is what the numeric check and the control
+//   add.
 void BM_NumIO2Keystrokes_vs_TEdit(benchmark::State& state) {
   TScriptedUser user;
   TForm form(nullptr);

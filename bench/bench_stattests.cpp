@@ -133,6 +133,8 @@ void BM_EstimateProbDensity(benchmark::State& state) {
 
 // [SECTION] KSPValue around its switch
 
+// Cost reference: the same routine just above its switch (one exp); the ratio is the price of the exact
+//   branch's 55 x 55 matrix power, no gap.
 void BM_KSPValueNearSwitch(benchmark::State& state) {
   constexpr int kCalls = 1000, n = 99;  // so the time in milliseconds is the microseconds per call
   const double edge = std::sqrt(7.24 / n);

@@ -89,6 +89,7 @@ void BM_Plot3DRender_vs_CairoQuads(benchmark::State& state) {
 BENCHMARK(BM_Plot3DRender_vs_CairoQuads)->Arg(100)->Arg(300)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // Filling a 300 x 300 grid by SetVal with painting on, beside the same fill of a bare TMatrix.
+// Cost reference: the same fill of a bare matrix; the ratio is the price of painting on.
 void BM_Plot3DFillSetVal_vs_TMatrix(benchmark::State& state) {
   TPlot3D plot(nullptr);  // painting on
   plot.GridMat()->Resize(300, 300);
@@ -106,6 +107,9 @@ BENCHMARK(BM_Plot3DFillSetVal_vs_TMatrix)->UseManualTime()->Iterations(5)->Unit(
 
 // 100 hover tests over 300 x 300 cells per iteration, beside the same containment test over the same
 // corner pixels held in plain arrays.
+// Gap beside a plain loop: every move copies the corner pixels out of the two projection matrices (2 x 90,000
+//   checked reads, two allocations) and checks each cell's area; the anchor reads flat arrays made
+//   beforehand. What would close it: keeping the flat corners from the last paint.
 void BM_Plot3DHover_vs_PlainLoop(benchmark::State& state) {
   Surface s(300);
   int cx = 0, cy = 0;
@@ -191,6 +195,8 @@ void Rot3DMakeVisible(benchmark::State& state, bool paint) {
   state.SetItemsProcessed(int64_t(state.iterations()) * 100000);
 }
 void BM_Rot3DMakeVisible_vs_Eigen(benchmark::State& state) { Rot3DMakeVisible(state, false); }
+// Cost reference: Eigen rotating and projecting the same points, no picture; the ratio is the price of the
+//   repaint.
 void BM_Rot3DMakeVisiblePaint_vs_Eigen(benchmark::State& state) { Rot3DMakeVisible(state, true); }
 BENCHMARK(BM_Rot3DMakeVisible_vs_Eigen)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rot3DMakeVisiblePaint_vs_Eigen)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);

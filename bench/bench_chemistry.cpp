@@ -395,9 +395,9 @@ void BM_FormulaParse(benchmark::State& state) {
 
 // [SECTION] layout search
 
-// Gap beside RDKit's compute2DCoords: the random-move search the layout routine prescribes (100 rounds of a
-//   random move per atom, each judged by the strain), beside the anchor's templates and constructive layout:
-//   another method for the same job, and another would change the drawings a user sees.
+// Gap beside RDKit's compute2DCoords: the random search the layout routine prescribes (100 trials per atom,
+//   each moving one or two atoms, scoring the whole shape again and copying the table back or forth), beside
+//   the anchor's templates and constructive layout; another method would change the drawings a user sees.
 void BM_OptimizeShape(benchmark::State& state) {
   std::mt19937 rng(63);
   TCage cage = MakeCage(RandomPolycycle(rng), rng);

@@ -58,6 +58,9 @@ void Shape(qelta::TRandGen& g, TShape shape) {
   g.Standardize();
 }
 
+// Gap beside gsl_ran_discrete: the rejection method the generator prescribes (a uniform bin and height, kept
+//   when under the table, so 1 / acceptance tries a number; the counter gives the rate), where Walker's alias
+//   method takes one draw.
 void BM_RandGen(benchmark::State& state) {
   constexpr int kDraws = 10000000;
   qelta::TRandGen g(nullptr);

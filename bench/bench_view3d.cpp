@@ -194,6 +194,9 @@ void Rot3DMakeVisible(benchmark::State& state, bool paint) {
       });
   state.SetItemsProcessed(int64_t(state.iterations()) * 100000);
 }
+// Gap beside Eigen: MakeVisible reads every item's record twice, to survey the ranges and to build the
+//   display's seven arrays (coordinates, back links, properties, marks, widths), which painting and the
+//   queries use; Eigen maps a dense 3 x N block to pixels.
 void BM_Rot3DMakeVisible_vs_Eigen(benchmark::State& state) { Rot3DMakeVisible(state, false); }
 // Cost reference: Eigen rotating and projecting the same points, no picture; the ratio is the price of the
 //   repaint.
@@ -219,6 +222,9 @@ struct Cloud {
 
 // The nearest item on screen beside the same integer projection and nearest pixel over plain arrays of
 // the model points.
+// Gap beside a plain loop: each point's item is looked up through its back link to check its kind (a read
+//   from the item list); the anchor, knowing every item is a mark, skips it. What would close it: the kind
+//   kept beside the rotated coordinates.
 void BM_Rot3DNearestScreen_vs_PlainLoop(benchmark::State& state) {
   Cloud c;
   const size_t n = c.points.size();

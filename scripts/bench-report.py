@@ -259,7 +259,7 @@ def gap_table(gaps):
     """The page's opening table: every same-job row above GAP with its reason."""
     lines = ['| row | program | ratio | anchor | reason |', '|---|---|--:|---|---|']
     for program, name, ratio, anchor, reason in gaps:
-        reason = reason or '**no reason in the source yet**'
+        reason = reason[:1].upper() + reason[1:] if reason else '**no reason in the source yet**'
         lines.append(f'| `{name}` | [{program}](#{program}) | {fmt_ratio(ratio)} | {(anchor or "—").replace("|", "/")} '
                      f'| {reason.replace("|", "/")} |')
     return lines
@@ -354,7 +354,7 @@ def row_note(note, mark, ratio):
     """The row's note with what its mark says: a cost reference named, a gap above GAP pointed to its reason."""
     extra = ''
     if 'cost' in mark:
-        extra = 'cost reference: ' + mark['cost']
+        extra = 'cost reference: ' + mark['cost'].rstrip('.')
     elif ratio is not None and ratio > GAP:
         extra = f'same job, [the reason above](#{GAPS_ANCHOR})'
     return '; '.join(part for part in (extra, note) if part)
@@ -413,9 +413,10 @@ def page(build, programs, results, times, failed, kernel, load, marks):
         '',
         f'## Same-job rows above {GAP:.0f}x',
         '',
-        f'{above} rows stand above {GAP:.0f}x: {above - len(gaps)} compare with a cost reference, {len(gaps)} do the '
-        'same job as their anchor. Those are below, the largest ratio first, each with its reason: a method the '
-        'routine prescribes, or what would close the gap.',
+        f'{above} rows stand above {GAP:.0f}x. {above - len(gaps)} of them compare with a cost reference (their notes '
+        f'say what it leaves out); the {len(gaps)} that do the same job as their anchor are listed here, the largest '
+        'ratio first, each with the reason its benchmark\'s source gives: a method the routine prescribes, or what '
+        'would close the gap.',
         '',
         *gap_table(gaps),
         '',

@@ -82,8 +82,8 @@ void SingleThreaded() {
 
 // Argument: the highest instruction level the kernels may use (2 AVX-512, 1 AVX2, 0 the SSE2 path).
 // Gap beside cblas_dgemm: the rows below the top instruction level run our kernel held to older instructions
-//   (1 AVX2, 0 SSE2), the paths of processors without the newer ones, while OpenBLAS runs its kernel for this
-//   processor; the top level is the one a user of this machine runs.
+//   (1 AVX2, 0 SSE2), the paths of processors without the newer ones, while OpenBLAS runs the kernel of its
+//   core type; the highest level this processor has is the one its user runs.
 void BM_Multiply1000(benchmark::State& state) {
   SingleThreaded();
   const int saved = qelta::num_detail::KernelLevel();

@@ -93,8 +93,8 @@ BENCHMARK(ItemFile)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
-// Gap beside fread: every 104-byte record is decoded and checked into an item and the chart is painted;
-//   the anchor reads the bytes into a buffer.
+// Gap beside fread: the file's fixed layout, every 104-byte record decoded field by field and checked into
+//   an item, then the chart painted; the anchor reads the bytes into a buffer.
 BENCHMARK(ItemFile)
     ->Name("RChart_LoadData/1e6_items")
     ->Arg(1)

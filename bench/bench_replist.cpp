@@ -109,8 +109,9 @@ void BM_RLData_RemoveEmptyRows(benchmark::State& state) {
 }
 BENCHMARK(BM_RLData_RemoveEmptyRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Gap beside joining std::strings: the text is built in UTF-16 (every 8-bit cell widened, the header added)
-//   and handed to the clipboard, which keeps a copy; the anchor joins the 8-bit texts only.
+// Gap beside joining std::strings: the text is built in UTF-16, every 8-bit cell widened character by
+//   character, and handed to the clipboard, which keeps a copy; the anchor joins the 8-bit texts only. What
+//   would close it: each cell widened as a block into a text sized once.
 void BM_RLData_CopyToClipBoard(benchmark::State& state) {
   const std::vector<std::string> cells = Cells(false);
   auto d = Table(cells);

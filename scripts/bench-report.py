@@ -237,10 +237,28 @@ def read_marks(program):
     return marks, problems
 
 
+def read_and_check_marks(program, results):
+    """The program's marks; names on the terminal each mark not beside a benchmark and, when the program ran,
+    each mark that no row of its results answers to."""
+    marks, problems = read_marks(program)
+    if results is not None:
+        names = [row_name(r[0]) for r in rows_of(results)]
+        problems += [f'bench/{program}.cpp: the mark of {key} answers to no row' for key in marks
+                     if not any(answers(n, key) for n in names)]
+    for problem in problems:
+        print(f'== {problem}', flush=True)
+    return marks
+
+
+def answers(name, key):
+    """Whether the row `name` answers to a mark of `key`: the same name, or key followed by '/' and arguments."""
+    return name == key or name.startswith(key + '/')
+
+
 def mark_of(marks, name):
-    """The mark of one row: that of the longest marked name that is the row's name or a '/' prefix of it, or {}."""
+    """The mark of one row: that of the longest marked name the row answers to, or {}."""
     name = row_name(name)
-    keys = [k for k in marks if name == k or name.startswith(k + '/')]
+    keys = [k for k in marks if answers(name, k)]
     return marks[max(keys, key=len)] if keys else {}
 
 
@@ -506,11 +524,7 @@ def main():
     for program in programs:
         kernel = kernel or results.get(program, {}).get('context', {}).get('openblas_kernel')
     kernel = kernel or openblas_core()
-    marks = {}
-    for program in programs:
-        marks[program], problems = read_marks(program)
-        for problem in problems:
-            print(f'== {problem}', flush=True)
+    marks = {program: read_and_check_marks(program, results.get(program)) for program in programs}
     for program, name, ratio, _, reason in gap_rows(programs, results, marks):
         if not reason:
             print(f'== {program}: {name} at {fmt_ratio(ratio)} does the same job as its anchor and has no reason '

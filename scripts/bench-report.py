@@ -45,7 +45,8 @@ WIDE_SPREAD = 2.0    # a row whose largest ratio is more than this times its sma
 REPEATS = 2          # at most this many more runs of such a row
 FEWEST = 5           # the fewest interleaved repetitions a row should have
 GAP = 2.0            # a same-job row above this ratio is listed in the page's opening table
-GAPS_ANCHOR = 'same-job-rows-above-2x'
+GAPS_HEADING = f'Same-job rows above {GAP:.0f}x'
+GAPS_ANCHOR = GAPS_HEADING.lower().replace(' ', '-')  # the heading's anchor in rendered Markdown
 MARK = re.compile(r'(Cost reference|Gap beside (?P<anchor>.+?)):\s+(?P<text>.*)')
 
 
@@ -187,8 +188,8 @@ def description(program):
 
 
 def marked_row(lines, start):
-    """The row a mark stands beside: the name in Name("...") or the first BM_ name of the statement (up to its ';'
-    or '{') that starts at line `start`, or None."""
+    """The row a mark stands beside: the name in Name("...") or the first BM_ name of the statement that starts at
+    line `start` (up to the line that ends in ';', '{' or '}'), or None."""
     statement = ''
     for line in lines[start:start + 8]:
         statement += ' ' + line.strip()
@@ -278,8 +279,8 @@ def gap_table(gaps):
     lines = ['| row | program | ratio | anchor | reason |', '|---|---|--:|---|---|']
     for program, name, ratio, anchor, reason in gaps:
         reason = reason[:1].upper() + reason[1:] if reason else '**no reason in the source yet**'
-        lines.append(f'| `{name}` | [{program}](#{program}) | {fmt_ratio(ratio)} | {(anchor or "—").replace("|", "/")} '
-                     f'| {reason.replace("|", "/")} |')
+        cells = [f'`{name}`', f'[{program}](#{program})', fmt_ratio(ratio), anchor or '—', reason]
+        lines.append('| ' + ' | '.join(cell.replace('|', '/') for cell in cells) + ' |')
     return lines
 
 
@@ -414,9 +415,10 @@ def page(build, programs, results, times, failed, kernel, load, marks):
         'both see the same machine state. Most anchors do the same job (a plain loop, the standard library or an '
         'established library); a row whose note says *cost reference* compares instead with the same work with a '
         'part left out, or with a plain pass over the same data, so its ratio is what that part costs, not a gap '
-        '(the mark is in the benchmark\'s source). **ours** and **anchor** are the medians of the seconds per iteration, **ratio** the '
-        'median of ours / anchor over the iterations (below 1: ours is faster), **spread** the smallest and the '
-        'largest of those ratios, **n** the number of interleaved repetitions. A row whose largest ratio is more '
+        '(the mark is in the benchmark\'s source). **ours** and **anchor** are the medians of the seconds per '
+        'iteration, **ratio** the median of ours / anchor over the iterations (below 1: ours is faster), **spread** '
+        'the smallest and the largest of those ratios, **n** the number of interleaved repetitions. A row whose '
+        'largest ratio is more '
         f'than {WIDE_SPREAD:.0f} times its smallest is run again on its own, up to {REPEATS} times, and the run with '
         'the narrowest spread is kept (its note says so). The run starts once the 1-minute load average is below '
         f'{REST_LOAD}; figures on a loaded machine are noisier, and the spread shows by how much.',
@@ -429,7 +431,7 @@ def page(build, programs, results, times, failed, kernel, load, marks):
         f'- Load average (1 min) at the start and the end: {load[0]:.2f}, {load[1]:.2f}',
         f'- Whole run: {total_wall:.0f} s wall, {total_cpu:.0f} s CPU (user + system) for {len(times)} programs',
         '',
-        f'## Same-job rows above {GAP:.0f}x',
+        f'## {GAPS_HEADING}',
         '',
         f'{above} rows stand above {GAP:.0f}x. {above - len(gaps)} of them compare with a cost reference (their notes '
         f'say what it leaves out); the {len(gaps)} that do the same job as their anchor are listed here, the largest '

@@ -124,9 +124,8 @@ void MakeTicks(benchmark::State& state, bool log) {
 void BM_MakeScaleTicks_Linear_vs_Plain(benchmark::State& state) { MakeTicks(state, false); }
 BENCHMARK(BM_MakeScaleTicks_Linear_vs_Plain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Gap beside a plain loop: the list labels the 1, 2 and 5 of every decade (three texts a decade, exactly
-//   rounded, zeros stripped) with the decades in extended precision; the anchor labels the decades alone by
-//   std::to_chars: more work, not a slower way to the same list.
+// Cost reference: the classic rule's list with the decades alone labelled (std::to_chars); ours labels the 1,
+//   2 and 5 of every decade, exactly rounded and zeros stripped, so the ratio is mostly the price of those labels.
 void BM_MakeScaleTicks_Log_vs_Plain(benchmark::State& state) { MakeTicks(state, true); }
 BENCHMARK(BM_MakeScaleTicks_Log_vs_Plain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

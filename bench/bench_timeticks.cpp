@@ -121,7 +121,7 @@ const int kRegistered = [] {
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);
     // Cost reference: strftime writing the same labels alone; the ratio is the price of the steps and the
-    //   calendar walks besides the labels.
+    //   calendar walks, with the labels written by FormatDateTime in strftime's place.
     benchmark::RegisterBenchmark((std::string("BM_DateTicks_vs_strftime/") + level.name).c_str(),
                                  [&level](benchmark::State& s) { TicksOfLevel(s, level); })
         ->UseManualTime()

@@ -6,6 +6,10 @@
 //   ours_s, anchor_s   median seconds per iteration of each side,
 //   ratio              median of ours / anchor over the iterations,
 //   ratio_lo, ratio_hi the smallest and the largest of those ratios (the spread).
+// It also reads two kinds of comment right above a benchmark's function or registration: "// Cost reference:
+// what the anchor leaves out" where the anchor does only part of the job (the ratio is that part's price, no gap),
+// and "// Gap beside ANCHOR: reason" for a same-job row that stands above 2x (a prescribed method, or what would
+// close it); lines indented further continue either.
 
 #include <benchmark/benchmark.h>
 

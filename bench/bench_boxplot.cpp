@@ -74,6 +74,8 @@ void BM_BoxPlotStatistics_vs_NthElement(benchmark::State& state) {
 }
 BENCHMARK(BM_BoxPlotStatistics_vs_NthElement)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Cost reference: the same fill with painting suppressed and one rebuild at the end; the ratio is the price
+//   of rebuilding and painting the plot twice for every SetElem.
 void BM_FillPainting_vs_FillSuppressed(benchmark::State& state) {
   constexpr int kColumns = 10, kRows = 100;
   TBenchBoxPlot plot(kColumns, kRows);

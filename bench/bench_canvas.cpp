@@ -117,6 +117,9 @@ void BM_EllipseFill_VsCairo(benchmark::State& state) {
 BENCHMARK(BM_EllipseFill_VsCairo)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // A 1000-point zigzag, pen width 5 (round joins and ends), ten per iteration.
+// Gap beside Cairo: each wide segment is filled as a capsule whose runs are marked per row in a row of bits
+//   and read back merged, so the joins are painted once and no row is sorted; Cairo strokes the zigzag as one
+//   path.
 void BM_WidePolyline_VsCairo(benchmark::State& state) {
   TBitmap b(2000, 2000);
   TCanvas* c = b.Canvas();

@@ -59,9 +59,14 @@ void Crc32(benchmark::State& state, int level) {
   SetBytes(state);
 }
 void BM_CRC32ofBuffer_64MiB(benchmark::State& state) { Crc32(state, 1); }
+// Gap beside zlib's crc32: the portable fallback for processors without carry-less multiplication (slicing by
+//   8, one dependent chain of table look-ups), where zlib keeps five words in flight (braiding); the default
+//   row with the instruction is the one a user runs. What would close it: the same braiding.
 void BM_CRC32ofBuffer_64MiB_Portable(benchmark::State& state) { Crc32(state, 0); }
 
 // The one-byte table step as fingerprint code drove it before the block routine.
+// Gap beside zlib's crc32: CalcNextCRC32 is a one-byte step by definition, one call and one dependent table
+//   look-up per byte; a buffer's CRC is CRC32ofBuffer's job (the first row).
 void BM_CalcNextCRC32_ByteSteps_64MiB(benchmark::State& state) {
   const auto& data = Data();
   RunSideBySide(
@@ -120,6 +125,8 @@ void Sha1Stream(benchmark::State& state, int level) {
   SetBytes(state);
 }
 void BM_SHA1FromStream_64MiB(benchmark::State& state) { Sha1Stream(state, 1); }
+// Gap beside OpenSSL's SHA1: OpenSSL runs the processor's SHA extensions here; the portable rounds are the
+//   fallback for processors without them, and the default row, with them, is the one a user runs.
 void BM_SHA1FromStream_64MiB_Portable(benchmark::State& state) { Sha1Stream(state, 0); }
 
 // A text of 64 Mi characters as West European text has them: letters, digits and blanks, every 16th

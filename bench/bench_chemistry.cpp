@@ -337,6 +337,9 @@ qelta::TFormulaRec Bounds(const std::array<int, 5>& counts) {
   return r;
 }
 
+// Gap beside five nested loops: the search hands out one formula per call, its state kept between calls as
+//   the routine prescribes, while the anchor only counts in one pass whose inner loop the compiler
+//   vectorises.
 void BM_MassSearch(benchmark::State& state) {
   constexpr int kMass = 300;
   qelta::TMolForm form(nullptr);
@@ -365,6 +368,8 @@ void BM_MassSearch(benchmark::State& state) {
 
 // [SECTION] formula text
 
+// Cost reference: a stack matching the parentheses, no formula built; a ratio that stays put from one size to
+//   the next shows a linear parse.
 void BM_FormulaParse(benchmark::State& state) {
   const qelta::String text = u"Ca" + qelta::String(static_cast<size_t>(state.range(0)), u'(') + u"O H)2";
   qelta::TMolForm form(nullptr);
@@ -390,6 +395,9 @@ void BM_FormulaParse(benchmark::State& state) {
 
 // [SECTION] layout search
 
+// Gap beside RDKit's compute2DCoords: the random search the layout routine prescribes (100 trials per atom,
+//   each moving one or two atoms, scoring the whole shape again and copying the table back or forth), beside
+//   the anchor's templates and constructive layout; another method would change the drawings a user sees.
 void BM_OptimizeShape(benchmark::State& state) {
   std::mt19937 rng(63);
   TCage cage = MakeCage(RandomPolycycle(rng), rng);

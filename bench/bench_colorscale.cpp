@@ -22,6 +22,9 @@ std::vector<double> Values(int n) {
   return v;
 }
 
+// Gap beside an inline look-up: an out-of-line call per value that reads the scale's range, divides by it,
+//   rounds half to even and reads the palette through its checked access; the anchor's constants fold into
+//   its loop (about 2 ns a call either way).
 void BM_ValueToColor_vs_InlineLookup(benchmark::State& state) {
   constexpr int kCalls = 1000000;
   qelta::TColorScale scale(nullptr);
@@ -68,6 +71,7 @@ class TBenchGauge : public qelta::TScaleGauge {
   using TScaleGauge::TScaleGauge;
 };
 
+// Cost reference: the gauge's own scale painted alone; the ratio is what the gauge draws around it.
 void BM_GaugePaint_vs_ItsScale(benchmark::State& state) {
   const int paints = static_cast<int>(state.range(0));
   TBenchGauge gauge(nullptr);  // 300 x 75, vertical gradient, triangle index

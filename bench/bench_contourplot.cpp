@@ -100,6 +100,9 @@ void FillDirect(const std::vector<double>& z, int nx, int ny, int w, int h, cons
   }
 }
 
+// Gap beside a plain loop: the user's function is called through the OnEstimateZVal event the plot
+//   prescribes, one call per pivot, with a progress event per column; for a function as cheap as sin x cos y
+//   the event costs as much as the function.
 void BM_ContourSampling_vs_PlainLoop(benchmark::State& state) {
   TBenchContour c;
   std::vector<double> z;

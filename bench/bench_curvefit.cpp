@@ -61,6 +61,9 @@ struct TPlainSums {
   }
 };
 
+// Gap beside a plain loop in double: the fitter keeps its thirty sums in extended precision, as it
+//   prescribes, and guards the logarithms and reciprocals of each point; the anchor sums in double without
+//   guards.
 void BM_EnterStatValue1e7(benchmark::State& state) {
   constexpr int n = 10000000;
   const TPoints p = Noisy(n, 1);
@@ -139,6 +142,8 @@ void BM_CalcPolyFitOrder5(benchmark::State& state) {
   if (std::fabs(params[0] - ref[order]) > 1e-6 * (1 + std::fabs(ref[order]))) state.SkipWithError("different fits");
 }
 
+// Gap beside qhull: the angle sort the convex hull routine prescribes (Graham's scan over every point), where
+//   qhull discards the points inside early (quickhull).
 void BM_Convex2DHull1e6(benchmark::State& state) {
   constexpr int n = 1000000;
   std::mt19937_64 gen(4);

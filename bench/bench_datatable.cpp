@@ -96,6 +96,8 @@ void AnchorSortRows(TRaw& raw, Less less) {
   ApplyRowOrder(raw, order);
 }
 
+// Cost reference: the bare numeric matrix resized; the ratio is the price of the table's states, names and
+//   attributes.
 void BM_Resize(benchmark::State& state) {
   qelta::TDataTable t(nullptr);
   qelta::TMatrix m(nullptr);

@@ -145,6 +145,9 @@ void BM_StringArray_SortSideBySide(benchmark::State& state) {
 BENCHMARK(BM_StringArray_SortSideBySide)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // 10^5 finds in the sorted column beside std::lower_bound in a sorted vector of the same lower-cased texts.
+// Gap beside std::lower_bound: the find ignores case, so every probe copies the cell's text lower-cased out
+//   of the paged storage; the anchor compares keys lower-cased beforehand. What would close it: comparing
+//   with the case folded in place, without the copy.
 void BM_StringArray_BinaryFind_vs_LowerBound(benchmark::State& state) {
   TStringArray& a = SharedTable();
   a.Sort(3, 0, true);

@@ -50,6 +50,8 @@ bool KernelCopy(const std::string& from, const std::string& to) {
   return ok;
 }
 
+// Gap beside copy_file_range: the copy runs in 8192-byte blocks through user space with a feedback per block,
+//   as the routine prescribes; the kernel's call copies without bringing the bytes to user space.
 void BM_FileCopy256MiB(benchmark::State& state) {
   const std::string dir = TempBase() + "/qelta-bench-copy-" + std::to_string(::getpid());
   ::mkdir(dir.c_str(), 0700);

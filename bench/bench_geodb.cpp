@@ -257,6 +257,9 @@ BENCHMARK(BM_ClosestLatLow1e6)->Iterations(5)->UseManualTime()->Unit(benchmark::
 
 // --- retrieving ----------------------------------------------------------------------------------------------
 
+// Gap beside read(2): the vertices come through the record file in chunks, each coordinate decoded from its
+//   little-endian bytes (the file reads alike on any host) with a progress check per chunk; the anchor reads
+//   once and copies. The wide spread says the page cache decides much of the ratio.
 void BM_RetrievePolygon1e6(benchmark::State& state) {
   TScratch dir;
   qelta::TgdbPolygon river(1000000);

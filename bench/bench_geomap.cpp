@@ -109,6 +109,8 @@ void BM_LoadJpeg(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadJpeg)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// Cost reference: a 1:1 copy of the frame's pixels, the least a frame costs; the ratio is the price of the
+//   map's paint (the stretch at 1.7).
 void BM_PanFrame(benchmark::State& state) {
   const double mag = state.range(0) / 10.0;
   TBenchMap map;
@@ -239,6 +241,9 @@ void PrepareMap(TBenchMap& map, TCalibModel model) {
   map.SetCalibModel(model);
 }
 
+// Gap beside Eigen's JacobiSVD: the refit also rebuilds the graticule matrix (a parabola per line) and the
+//   corners and resolution, and solves by SvdLeastSquares' accurate path (triangle and one-sided Jacobi in
+//   extended precision); the anchor solves the model's least squares alone in double.
 void BM_Recalc(benchmark::State& state) {
   const TCalibModel model = Models[state.range(0)];
   state.SetLabel(ModelNames[state.range(0)]);
@@ -255,6 +260,9 @@ void BM_Recalc(benchmark::State& state) {
 }
 BENCHMARK(BM_Recalc)->DenseRange(0, 4)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
+// Gap beside the formula inline: an out-of-line call per point that dispatches on the calibration model and
+//   rounds and checks the pixel (a few nanoseconds); the anchor's formula is inlined into its loop and
+//   vectorised. A call for a whole array of points would close it.
 void BM_PixelCoords(benchmark::State& state) {
   const TCalibModel model = Models[state.range(0)];
   state.SetLabel(ModelNames[state.range(0)]);

@@ -61,6 +61,8 @@ String FullCalibrationFile() {
   return name;
 }
 
+// Cost reference: a line reader's pass over the same text, the least any reader does; the ratio is the price
+//   of parsing the points.
 void BM_ParseCalibration(benchmark::State& state) {
   static const String file = FullCalibrationFile();
   TCalibData cal;
@@ -88,6 +90,8 @@ String LandMarkFile(int n) {
   return name;
 }
 
+// Cost reference: a line reader's pass over the same file (std::getline, each line widened), the least any
+//   reader does; the ratio is the price of parsing the records.
 void BM_ReadLandMarks(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   static std::map<int, String> files;  // written once per size
@@ -118,6 +122,8 @@ String SymbolFile(int n) {
   return name;
 }
 
+// Cost reference: a line reader's pass over the same file (std::getline, each line widened), the least any
+//   reader does; the ratio is the price of parsing the symbols.
 void BM_ReadSymbols(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   static std::map<int, String> files;  // written once per size

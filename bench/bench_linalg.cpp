@@ -81,6 +81,9 @@ void SingleThreaded() {
 }
 
 // Argument: the highest instruction level the kernels may use (2 AVX-512, 1 AVX2, 0 the SSE2 path).
+// Gap beside cblas_dgemm: the rows below the top instruction level run our kernel held to older instructions
+//   (1 AVX2, 0 SSE2), the paths of processors without the newer ones, while OpenBLAS runs the kernel of its
+//   core type; the highest level this processor has is the one its user runs.
 void BM_Multiply1000(benchmark::State& state) {
   SingleThreaded();
   const int saved = qelta::num_detail::KernelLevel();
@@ -173,6 +176,10 @@ void BM_SvdDecompose(benchmark::State& state) {
 // state.range(2): the design, 0 the powers 1, x, ..., x^(n-1) of x = 0..m-1, 1 random columns scaled
 // by 10^j (column j from 0). Each iteration solves 1000 copies (the solvers destroy their design),
 // made outside the timing; dgelsd with rcond 1e-14, the cutoff of SvdLeastSquares.
+// Gap beside dgelsd: every least-squares route on designs of up to 16 columns takes the accurate path, a
+//   triangle and one-sided Jacobi in extended precision, where dgelsd works in double; that path keeps 5.0
+//   digits on the power design where dgelsd keeps 4.4, and 11 on graded columns where it keeps 7.2. The ratio
+//   is the price of those digits.
 void BM_SvdLeastSquares(benchmark::State& state) {
   SingleThreaded();
   const int m = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1)), nrhs = 1;
@@ -214,6 +221,8 @@ void BM_SvdLeastSquares(benchmark::State& state) {
       });
 }
 
+// Gap beside dsyev: the cyclic Jacobi the eigenvector routine prescribes, where LAPACK reduces to tridiagonal
+//   form first; another method would change the vectors a user gets in their last digits.
 void BM_CalcEigVec300(benchmark::State& state) {
   SingleThreaded();
   constexpr int n = 300, lwork = 64 * n;

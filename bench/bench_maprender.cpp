@@ -69,6 +69,8 @@ void FullMap(TBenchMap& map) {
   map.ConstructInternalMapImg();  // the cache
 }
 
+// Cost reference: the same frame of the image alone; the ratio is the price of the graticule and of about
+//   20,000 captioned landmarks.
 void BM_FrameVsImage(benchmark::State& state) {
   TBenchMap full, plain;
   FullMap(full);
@@ -80,6 +82,8 @@ void BM_FrameVsImage(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameVsImage)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// Cost reference: the same symbols and captions drawn straight onto a bitmap without a map; the ratio is what
+//   the map adds around them (image, graticule, culling).
 void BM_FrameVsSymbols(benchmark::State& state) {
   TBenchMap full;
   FullMap(full);

@@ -65,6 +65,8 @@ Stamp StampOf(uint8_t mark) {
 // 10^5 marks of the family per iteration, beside a plain loop writing each mark's pixels (taken once
 // from CreateMarkAsBitmap) straight into the rows of another bitmap at the same centres: the cost of
 // the same pixels without shapes, pens and brushes.
+// Cost reference: each mark's pixels taken once and written straight into the rows; the ratio is the price of
+//   drawing the shapes with pens and brushes.
 void BM_Marks(benchmark::State& state, const Family& family) {
   TBitmap b(2000, 2000), plain(2000, 2000);
   TCanvas* c = b.Canvas();

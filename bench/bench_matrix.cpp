@@ -27,6 +27,9 @@ using qelta::bench::RunSideBySide;
 using qelta::bench::Seconds;
 using qelta::bench::TSideBySide;
 
+// Gap beside a raw block: SetVal is an out-of-line call that checks the range and fires OnChange for every
+//   cell, as the matrix prescribes; the anchor writes and sums a raw block (vectorised). Whole-matrix work
+//   has Fill and CopyFrom.
 void BM_CellAccess2000(benchmark::State& state) {
   constexpr int n = 2000;
   qelta::TMatrix m(nullptr);
@@ -89,6 +92,8 @@ void BM_Transpose2000(benchmark::State& state) {
   t.Report(state);
 }
 
+// Gap beside std::sort of row indices: the comb sort with an exchange event per swap that SortRows
+//   prescribes; the anchor sorts indices and moves the rows once.
 void BM_SortRows1e6x10(benchmark::State& state) {
   constexpr int rows = 1000000, cols = 10;
   TSideBySide t;
@@ -119,6 +124,8 @@ void BM_SortRows1e6x10(benchmark::State& state) {
   t.Report(state);
 }
 
+// Gap beside std::map: the sparse matrix keeps its cells as sorted triples, as it prescribes, so an insert
+//   moves the tail (quadratic in the number of inserts); std::map is a tree.
 void BM_SparseInserts1e5(benchmark::State& state) {
   const int allocBy = static_cast<int>(state.range(0));
   constexpr int count = 100000, span = 10000;

@@ -73,6 +73,8 @@ void Replay(const TCanvasTrace& trace, TCanvas* c, TFont* font) {
   }
 }
 
+// Cost reference: the same primitive calls replayed on a bare bitmap; the ratio is what the meter adds (its
+//   geometry, the off-screen bitmap and the copy).
 void BM_MeterSetValue_vs_Replay(benchmark::State& state) {
   constexpr int kRepaints = 200;
   TScriptedUser user;

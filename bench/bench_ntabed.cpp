@@ -104,6 +104,10 @@ void BM_AutoColWidth_vs_ToChars(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoColWidth_vs_ToChars)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// Gap beside std::from_chars: the typed number is read in place (its exact value for short plain decimals),
+//   then the value and its state are stored through the table's cell calls, whose change hooks the editor
+//   hears, and the cell is marked for repaint (about 30 ns a commit); the anchor writes two arrays. What is
+//   left is those hooks, which the table's listeners rely on.
 void BM_Commits_vs_FromChars(benchmark::State& state) {
   constexpr int kCommits = 100000;
   TBenchEditor ed(nullptr);

@@ -69,6 +69,9 @@ void BM_Copy_vs_ToChars(benchmark::State& state) {
 }
 BENCHMARK(BM_Copy_vs_ToChars)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Gap beside an array copy: the values go into the table's matrix as one block and a column holding state 0
+//   only sets its states in one pass; with a listener on the states every cell is written on its own, as the
+//   event asks.
 void BM_Paste_vs_ArrayCopy(benchmark::State& state) {
   TNTabEd ed(nullptr);
   FillEditor(ed, kCols, kRows);
@@ -94,6 +97,10 @@ void BM_Paste_vs_ArrayCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_Paste_vs_ArrayCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Gap beside std::from_chars: the clipboard's text is copied as UTF-16, its tabs and line ends normalised in
+//   a pass, every number read by ScanFPNum (the scanner's grammar, exact value) and stored through the
+//   table's SetElem with its change hook; the anchor reads 8-bit tokens into an array. What would close it:
+//   the fields read in place by the typed-number reading and stored as one block, as the paste does.
 void BM_Extract_vs_FromChars(benchmark::State& state) {
   const int cols = static_cast<int>(state.range(0));  // 10^3 rows of them
   TNTabEd ed(nullptr);
@@ -163,6 +170,8 @@ void MarkSizes(benchmark::internal::Benchmark* b) {
   b->ArgName("rows")->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 }
 
+// Cost reference: a loop setting the same bit in a byte array; the ratio is the price of the menu command and
+//   its paint.
 void BM_MarkMillion_vs_ByteLoop(benchmark::State& state) {
   TScriptedUser user;
   TForm form(nullptr);
@@ -184,6 +193,7 @@ void BM_MarkStatesOnly_vs_ByteLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_MarkStatesOnly_vs_ByteLoop)->Apply(MarkSizes);
 
+// Cost reference: the same calendar without the host's holidays; the ratio is the price of 10^4 holidays.
 void BM_CalendarPaint_10k_Holidays_vs_None(benchmark::State& state) {
   TScriptedUser user(EncodeDate(2024, 5, 8) + 0.5);
   TForm form(nullptr), anchorForm(nullptr);

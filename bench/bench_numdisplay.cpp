@@ -49,6 +49,8 @@ void NumIO2Paint(benchmark::State& state) {
       state, kPaints, [&](int i) { n->SetNioValue(i % 1000); },
       [&](int i) { BarePaint(target, 200, 40, FloatToStrF(i % 1000, ffFixed, 15, 2)); });
 }
+// Cost reference: the bare work of a paint (a bitmap filled, the number written with TextOut, the copy); the
+//   ratio is what the control draws besides.
 BENCHMARK(NumIO2Paint)->Name("TNumIO2 paint x 10^4 / fill + TextOut + copy")->UseManualTime()->Iterations(5);
 
 void NumLabPaint(benchmark::State& state) {
@@ -65,6 +67,8 @@ void NumLabPaint(benchmark::State& state) {
       state, kPaints, [&](int i) { lab->SetValue(i + 0.25); },
       [&](int i) { BarePaint(target, 160, 28, FloatToStrF(i + 0.25, ffFixed, 15, 2)); });
 }
+// Cost reference: the bare work of a paint (a bitmap filled, the number written with TextOut, the copy); the
+//   ratio is what the control draws besides.
 BENCHMARK(NumLabPaint)->Name("TNumLab paint x 10^4 / fill + TextOut + copy")->UseManualTime()->Iterations(5);
 
 void SevenSegCache(benchmark::State& state) {
@@ -77,6 +81,8 @@ void SevenSegCache(benchmark::State& state) {
       state, [&] { seg.CreateImageCache(); },
       [&] { glyph.Canvas()->CopyRect(Rect(0, 0, 48, 60), master.Canvas(), Rect(0, 0, 312, 432)); });
 }
+// Cost reference: one HALFTONE scaling of the master to a glyph; the rebuild composes and scales 21 glyphs,
+//   so the ratio is about 21 scalings and the flood fills.
 BENCHMARK(SevenSegCache)->Name("TSevenSeg cache rebuild / one HALFTONE scaling of the master")->UseManualTime()->Iterations(20);
 
 void SevenSegPaint(benchmark::State& state) {
@@ -92,6 +98,8 @@ void SevenSegPaint(benchmark::State& state) {
       state, kPaints, [&](int i) { seg->SetCaption(captions[i % 2]); },
       [&](int i) { BarePaint(target, 216, 76, captions[i % 2]); });
 }
+// Cost reference: the bare work of a paint (a bitmap filled, the text written with TextOut, the copy); the
+//   ratio is what the display draws besides.
 BENCHMARK(SevenSegPaint)->Name("TSevenSeg caption paint x 10^4 / fill + TextOut + copy")->UseManualTime()->Iterations(5);
 
 }  // namespace

@@ -50,6 +50,8 @@ void KeystrokesBesideEdit(benchmark::State& state, TWinControl* control, TForm& 
       });
 }
 
+// Cost reference: the same keystrokes into a plain edit; the ratio is what the numeric check and the control
+//   add.
 void BM_NumIOKeystrokes_vs_TEdit(benchmark::State& state) {
   TScriptedUser user;
   TForm form(nullptr);
@@ -62,6 +64,8 @@ void BM_NumIOKeystrokes_vs_TEdit(benchmark::State& state) {
 }
 BENCHMARK(BM_NumIOKeystrokes_vs_TEdit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Cost reference: the same keystrokes into a plain edit; the ratio is what the numeric check and the control
+//   add.
 void BM_NumIO2Keystrokes_vs_TEdit(benchmark::State& state) {
   TScriptedUser user;
   TForm form(nullptr);
@@ -71,6 +75,8 @@ void BM_NumIO2Keystrokes_vs_TEdit(benchmark::State& state) {
 }
 BENCHMARK(BM_NumIO2Keystrokes_vs_TEdit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Gap beside std::from_chars: the check reads the number grammar straight from the UTF-16 text (signs,
+//   the decimal separator, the exponent); the anchor reads 8-bit text.
 void BM_IsValidDouble_vs_from_chars(benchmark::State& state) {
   constexpr int kCalls = 1000000;
   const char* samples[] = {"3.14159", "-2.5E-12", "12345678", "+0.000125", "6.02214076E23", "1E4200", "-.5", "42"};

@@ -53,6 +53,9 @@ void BM_StrFixed2_vs_ToChars(benchmark::State& s) {
       s, [](double x) { benchmark::DoNotOptimize(qelta::Str(x, 0, 2)); },
       [](double x) { ToChars(x, std::chars_format::fixed, 2); });
 }
+// Gap beside std::to_chars: the digits come exactly from integer arithmetic with ties rounded away from zero,
+//   as the number text prescribes (to_chars rounds ties to even), and the text is built as a String of
+//   UTF-16; the building of the String is most of what is left.
 void BM_FloatToStrFFixed2_vs_ToChars(benchmark::State& s) {
   RunPair(
       s, [](double x) { benchmark::DoNotOptimize(qelta::FloatToStrF(x, qelta::ffFixed, 15, 2)); },
@@ -67,6 +70,9 @@ void BM_StrExponent10_vs_ToChars(benchmark::State& s) {
 }
 
 // General form, fifteen significant digits.
+// Gap beside std::to_chars: the fifteen significant digits come exactly from integer arithmetic with ties
+//   rounded away from zero, as the number text prescribes, and the text is built as a String of UTF-16; the
+//   building of the String is most of what is left.
 void BM_FloatToStr_vs_ToChars(benchmark::State& s) {
   RunPair(
       s, [](double x) { benchmark::DoNotOptimize(qelta::FloatToStr(x)); },

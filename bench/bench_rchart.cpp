@@ -127,6 +127,9 @@ TMarks& Marks() {
   return marks;
 }
 
+// Gap beside a plain loop: every item is mapped to its pixel in extended precision with the chart's log and
+//   off-scale checks, as its drawing maps it, so the item found is the one seen; the anchor maps in double
+//   and vectorises.
 void BM_FindNearestItemScreen(benchmark::State& state) {
   TMarks& m = Marks();
   // The pixel mapping of the anchor: the chart's data area, as a plain linear map.

@@ -84,12 +84,17 @@ void ItemFile(benchmark::State& state) {
   std::remove(ours.c_str());
   std::remove(anchor.c_str());
 }
+// Gap beside fwrite: every item is encoded into its 104-byte record and written to a fresh file that
+//   replaces the old one only once complete (the old file kept if the write fails); the anchor overwrites
+//   the same bytes in place.
 BENCHMARK(ItemFile)
     ->Name("RChart_SaveData/1e6_items")
     ->Arg(0)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+// Gap beside fread: the file's fixed layout, every 104-byte record decoded field by field and checked into
+//   an item, then the chart painted; the anchor reads the bytes into a buffer.
 BENCHMARK(ItemFile)
     ->Name("RChart_LoadData/1e6_items")
     ->Arg(1)

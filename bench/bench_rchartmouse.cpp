@@ -55,6 +55,7 @@ void Pan(benchmark::State& state) {
   t.Report(state);
   state.counters["ms_per_move"] = benchmark::Counter(t.ours * 1000 / kMoves, benchmark::Counter::kAvgIterations);
 }
+// Cost reference: the chart's own Paint of the same picture, as often; the ratio is what the mouse adds.
 BENCHMARK(Pan)
     ->Name("RChart_Pan/100_moves/1e5_items/800x600")
     ->UseManualTime()

@@ -109,6 +109,9 @@ void BM_RLData_RemoveEmptyRows(benchmark::State& state) {
 }
 BENCHMARK(BM_RLData_RemoveEmptyRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Gap beside joining std::strings: the text is built in UTF-16, every 8-bit cell widened character by
+//   character, and handed to the clipboard, which keeps a copy; the anchor joins the 8-bit texts only. What
+//   would close it: each cell widened as a block into a text sized once.
 void BM_RLData_CopyToClipBoard(benchmark::State& state) {
   const std::vector<std::string> cells = Cells(false);
   auto d = Table(cells);
@@ -132,6 +135,8 @@ void BM_RLData_CopyToClipBoard(benchmark::State& state) {
 }
 BENCHMARK(BM_RLData_CopyToClipBoard)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Cost reference: the same stream read in 64 KB blocks without looking at it; the ratio is the price of the
+//   search.
 void BM_CheckIfValidReplist(benchmark::State& state) {
   // 100 MB of XML-like lines, none of them opening a replist block
   qelta::TMemoryStream s;

@@ -85,6 +85,7 @@ void BM_AutoColWidth_vs_TextWidth(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoColWidth_vs_TextWidth)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Cost reference: the data's own Sort alone; the ratio is what the click and the view add.
 void BM_HeaderClickSort_vs_DataSort(benchmark::State& state) {
   constexpr int kRows = 100000;
   TScriptedUser user;

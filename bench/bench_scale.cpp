@@ -50,9 +50,13 @@ void RenderScale(benchmark::State& state, bool transparent) {
   state.SetItemsProcessed(int64_t(state.iterations()) * kRenders);
 }
 
+// Cost reference: the same strokes and texts drawn straight onto a canvas; the ratio is what the scale adds
+//   (its layout, the labels' text and its bitmap).
 void BM_ScaleRender_Bitmap_VsStrokes(benchmark::State& state) { RenderScale(state, false); }
 BENCHMARK(BM_ScaleRender_Bitmap_VsStrokes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Cost reference: the same strokes and texts drawn straight onto a canvas; the ratio is what the scale adds
+//   (its layout and the labels' text).
 void BM_ScaleRender_Transparent_VsStrokes(benchmark::State& state) { RenderScale(state, true); }
 BENCHMARK(BM_ScaleRender_Transparent_VsStrokes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -120,6 +124,8 @@ void MakeTicks(benchmark::State& state, bool log) {
 void BM_MakeScaleTicks_Linear_vs_Plain(benchmark::State& state) { MakeTicks(state, false); }
 BENCHMARK(BM_MakeScaleTicks_Linear_vs_Plain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Cost reference: the classic rule's list with the decades alone labelled (std::to_chars); ours labels the 1,
+//   2 and 5 of every decade, exactly rounded and zeros stripped, so the ratio is mostly the price of those labels.
 void BM_MakeScaleTicks_Log_vs_Plain(benchmark::State& state) { MakeTicks(state, true); }
 BENCHMARK(BM_MakeScaleTicks_Log_vs_Plain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

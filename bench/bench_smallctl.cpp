@@ -24,6 +24,8 @@ class TBenchOnOff : public TOnOffBut {
   using TOnOffBut::TOnOffBut;
 };
 
+// Cost reference: one Draw of a bitmap of its size; the ratio is the price of painting over the parent (the
+//   mask ANDed, the bitmap ORed).
 void BM_OnOffTransparentPaint_vs_Draw(benchmark::State& state) {
   TScriptedUser user;
   TForm form(nullptr);
@@ -43,6 +45,7 @@ void BM_OnOffTransparentPaint_vs_Draw(benchmark::State& state) {
 }
 BENCHMARK(BM_OnOffTransparentPaint_vs_Draw)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
 
+// Cost reference: the 52 DrawMarkOnCanvas calls alone on a bare bitmap; the ratio is what the selector adds.
 void BM_MarkSelPaint_vs_DrawMarkOnCanvas(benchmark::State& state) {
   TMarkSel sel(nullptr);
   sel.SetNrOfRows(7);
@@ -56,6 +59,7 @@ void BM_MarkSelPaint_vs_DrawMarkOnCanvas(benchmark::State& state) {
 }
 BENCHMARK(BM_MarkSelPaint_vs_DrawMarkOnCanvas)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
 
+// Cost reference: the same Rectangle and TextRect calls on a bare bitmap; the ratio is what the list adds.
 void BM_ColSelList_vs_RectangleTextRect(benchmark::State& state) {
   TScriptedUser user;
   TForm form(nullptr);
@@ -89,6 +93,7 @@ void BM_ColSelList_vs_RectangleTextRect(benchmark::State& state) {
 }
 BENCHMARK(BM_ColSelList_vs_RectangleTextRect)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
 
+// Cost reference: the 255 FillRect calls alone; the ratio is what the gradient adds.
 void BM_GradFill255_vs_FillRect(benchmark::State& state) {
   TGradFill g(nullptr);
   g.SetNrColors(255);

@@ -40,6 +40,9 @@ std::vector<double> Probabilities(unsigned seed, int n = kCalls) {
   return p;
 }
 
+// Gap beside gsl_cdf_ugaussian_Pinv: the same rational approximation (Wichura's), then in the tails (p <
+//   0.075, over a third of these arguments) one Halley step on erfc that puts the result within erfc's rounding,
+//   as the smaller tail's accuracy asks; GSL stops at the approximation.
 void BM_nDistriQuantile(benchmark::State& state) {
   const std::vector<double> p = Probabilities(1);
   double s = 0;
@@ -49,6 +52,9 @@ void BM_nDistriQuantile(benchmark::State& state) {
   benchmark::DoNotOptimize(s);
 }
 
+// Gap beside gsl_sf_beta_inc: the continued fraction by the modified Lentz method with every step in extended
+//   precision, as the special functions prescribe, its factor's logarithms by our extended logarithm of a
+//   table; GSL steps in double. Sums in double would close it and break that rule.
 void BM_IncompleteBeta(benchmark::State& state) {
   gsl_set_error_handler_off();
   const std::vector<double> x = Uniform(0, 1, 2), a = Uniform(0.5, 60, 3), b = Uniform(0.5, 60, 4);
@@ -66,6 +72,10 @@ void BM_IncompleteBeta(benchmark::State& state) {
   benchmark::DoNotOptimize(s);
 }
 
+// Gap beside gsl_sf_lngamma: Lanczos' six-term formula with its sums in extended precision, as prescribed,
+//   and the logarithm by our extended logarithm of a table and a short series (logl again where the double's
+//   rounding is in doubt, so the result is logl's to the bit); GSL sums in double. Sums in double would close
+//   it and break that rule.
 void BM_LnGamma(benchmark::State& state) {
   const std::vector<double> x = Uniform(0.01, 200, 5);
   double s = 0;
@@ -78,6 +88,9 @@ void BM_LnGamma(benchmark::State& state) {
 constexpr int kDegrees[] = {1, 2, 5, 10, 30, 100, 300};
 int DegreesOf(int i) { return kDegrees[static_cast<std::size_t>(i) % std::size(kDegrees)]; }
 
+// Gap beside gsl_cdf_tdist_Pinv: Halley's method on the log of the smaller tail from Hill's start value, two
+//   or three values of the incomplete beta function in extended precision (closed forms at 1 and 2 degrees of
+//   freedom); what is left is the extended precision of those values.
 void BM_tDistriQuantile(benchmark::State& state) {
   gsl_set_error_handler_off();
   const std::vector<double> p = Probabilities(6, kSearchCalls);
@@ -88,6 +101,9 @@ void BM_tDistriQuantile(benchmark::State& state) {
   benchmark::DoNotOptimize(s);
 }
 
+// Gap beside gsl_cdf_chisq_Pinv: Halley's method on the log of the smaller tail from Best and Roberts' start
+//   value, two or three values of the incomplete gamma function in extended precision; what is left is that
+//   precision.
 void BM_chi2DistriQuantile(benchmark::State& state) {
   gsl_set_error_handler_off();
   const std::vector<double> p = Probabilities(7, kSearchCalls);
@@ -98,6 +114,9 @@ void BM_chi2DistriQuantile(benchmark::State& state) {
   benchmark::DoNotOptimize(s);
 }
 
+// Gap beside gsl_cdf_fdist_Pinv: Halley's method on the log of the smaller tail from Paulson's start value or
+//   the beta function's series, two or three values of the incomplete beta function in extended precision;
+//   what is left is that precision.
 void BM_FDistriQuantile(benchmark::State& state) {
   gsl_set_error_handler_off();
   const std::vector<double> p = Probabilities(8, kSearchCalls);

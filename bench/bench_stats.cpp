@@ -114,6 +114,9 @@ struct TFileCase {
   qelta::String Name() const { return qelta::Utf8ToString(Path); }
 };
 
+// Gap beside fwrite: the save writes a fresh file that replaces the old one only once complete (the old file
+//   kept if the write fails), so every save takes new page-cache pages and drops the old file's; the anchor
+//   overwrites one file in place.
 void BM_Mat4DSave64MB(benchmark::State& state) {
   TFileCase fc;
   RunSideBySide(

@@ -58,6 +58,9 @@ void Shape(qelta::TRandGen& g, TShape shape) {
   g.Standardize();
 }
 
+// Gap beside gsl_ran_discrete: the rejection method the generator prescribes (a uniform bin and height, kept
+//   when under the table, so 1 / acceptance tries a number; the counter gives the rate), where Walker's alias
+//   method takes one draw.
 void BM_RandGen(benchmark::State& state) {
   constexpr int kDraws = 10000000;
   qelta::TRandGen g(nullptr);
@@ -133,6 +136,8 @@ void BM_EstimateProbDensity(benchmark::State& state) {
 
 // [SECTION] KSPValue around its switch
 
+// Cost reference: the same routine just above its switch (one exp); the ratio is the price of the exact
+//   branch's 55 x 55 matrix power, no gap.
 void BM_KSPValueNearSwitch(benchmark::State& state) {
   constexpr int kCalls = 1000, n = 99;  // so the time in milliseconds is the microseconds per call
   const double edge = std::sqrt(7.24 / n);

@@ -47,6 +47,8 @@ String LongText() {
   return s;
 }
 
+// Cost reference: the same background and dots by FillRect and SetPixels on a bare bitmap; the ratio is what
+//   the label adds.
 void BM_RasterLabPaint_vs_Dots(benchmark::State& state) {
   const int ds = static_cast<int>(state.range(0));
   TScriptedUser user;
@@ -84,6 +86,7 @@ void BM_RasterLabPaint_vs_Dots(benchmark::State& state) {
 }
 BENCHMARK(BM_RasterLabPaint_vs_Dots)->Arg(1)->Arg(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// Cost reference: the 224 FillRect and TextOut calls it draws; the ratio is what the glyph building adds.
 void BM_CreateBitFont_vs_TextOut(benchmark::State& state) {
   TFont font;
   font.SetName(u"DejaVu Sans");
@@ -104,6 +107,7 @@ void BM_CreateBitFont_vs_TextOut(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateBitFont_vs_TextOut)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// Cost reference: the same coloured lines drawn alone; the ratio is what the bar adds.
 void BM_ProgBarGradient_vs_Lines(benchmark::State& state) {
   TScriptedUser user;
   TForm form(nullptr);
@@ -129,6 +133,7 @@ void BM_ProgBarGradient_vs_Lines(benchmark::State& state) {
 }
 BENCHMARK(BM_ProgBarGradient_vs_Lines)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// Cost reference: the same 12 StretchDraw calls alone; the ratio is what the grid adds.
 void BM_Thumbnails12_vs_StretchDraw(benchmark::State& state) {
   TScriptedUser user;
   TForm form(nullptr);
@@ -161,6 +166,7 @@ BENCHMARK(BM_Thumbnails12_vs_StretchDraw)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// Cost reference: as many ticks of a bare timer; the ratio is what the repeat button adds.
 void BM_RepeatTicks_vs_TTimer(benchmark::State& state) {
   TScriptedUser user;
   TForm form(nullptr);

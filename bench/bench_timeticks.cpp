@@ -113,11 +113,15 @@ void TicksOfLevel(benchmark::State& state, const TLevel& level) {
 
 const int kRegistered = [] {
   for (const TLevel& level : kLevels) {
+    // Cost reference: strftime writing the same labels and date lines, the labels alone; the ratio is the
+    //   price of the paint (the steps, the strokes, the text layout, the bitmap).
     benchmark::RegisterBenchmark((std::string("BM_DateScalePaint_vs_strftime/") + level.name).c_str(),
                                  [&level](benchmark::State& s) { PaintLevel(s, level); })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);
+    // Cost reference: strftime writing the same labels alone; the ratio is the price of the steps and the
+    //   calendar walks, with the labels written by FormatDateTime in strftime's place.
     benchmark::RegisterBenchmark((std::string("BM_DateTicks_vs_strftime/") + level.name).c_str(),
                                  [&level](benchmark::State& s) { TicksOfLevel(s, level); })
         ->UseManualTime()

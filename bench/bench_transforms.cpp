@@ -75,6 +75,9 @@ BENCHMARK(BM_FastFourier)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
+// Gap beside gsl_wavelet_transform_forward: the transform sums in 80-bit extended precision into a scratch
+//   array zeroed before each step, as the unit promises, where GSL sums in double; the steps run in blocks
+//   with the taps in registers, bit for bit the plain loop. What is left is the 80-bit arithmetic itself.
 void BM_Wavelet(benchmark::State& state) {
   const int n = 1 << 20;
   std::vector<double> anchor(static_cast<std::size_t>(n));

@@ -89,6 +89,7 @@ void BM_Plot3DRender_vs_CairoQuads(benchmark::State& state) {
 BENCHMARK(BM_Plot3DRender_vs_CairoQuads)->Arg(100)->Arg(300)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // Filling a 300 x 300 grid by SetVal with painting on, beside the same fill of a bare TMatrix.
+// Cost reference: the same fill of a bare matrix; the ratio is the price of painting on.
 void BM_Plot3DFillSetVal_vs_TMatrix(benchmark::State& state) {
   TPlot3D plot(nullptr);  // painting on
   plot.GridMat()->Resize(300, 300);
@@ -106,6 +107,9 @@ BENCHMARK(BM_Plot3DFillSetVal_vs_TMatrix)->UseManualTime()->Iterations(5)->Unit(
 
 // 100 hover tests over 300 x 300 cells per iteration, beside the same containment test over the same
 // corner pixels held in plain arrays.
+// Gap beside a plain loop: every move copies the corner pixels out of the two projection matrices (2 x 90,000
+//   checked reads, two allocations) and checks each cell's area; the anchor reads flat arrays made
+//   beforehand. What would close it: keeping the flat corners from the last paint.
 void BM_Plot3DHover_vs_PlainLoop(benchmark::State& state) {
   Surface s(300);
   int cx = 0, cy = 0;
@@ -190,7 +194,12 @@ void Rot3DMakeVisible(benchmark::State& state, bool paint) {
       });
   state.SetItemsProcessed(int64_t(state.iterations()) * 100000);
 }
+// Gap beside Eigen: MakeVisible reads every item's record twice, to survey the ranges and to build the
+//   display's seven arrays (coordinates, back links, properties, marks, widths), which painting and the
+//   queries use; Eigen maps a dense 3 x N block to pixels.
 void BM_Rot3DMakeVisible_vs_Eigen(benchmark::State& state) { Rot3DMakeVisible(state, false); }
+// Cost reference: Eigen rotating and projecting the same points, no picture; the ratio is the price of the
+//   repaint.
 void BM_Rot3DMakeVisiblePaint_vs_Eigen(benchmark::State& state) { Rot3DMakeVisible(state, true); }
 BENCHMARK(BM_Rot3DMakeVisible_vs_Eigen)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rot3DMakeVisiblePaint_vs_Eigen)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
@@ -213,6 +222,9 @@ struct Cloud {
 
 // The nearest item on screen beside the same integer projection and nearest pixel over plain arrays of
 // the model points.
+// Gap beside a plain loop: each point's item is looked up through its back link to check its kind (a read
+//   from the item list); the anchor, knowing every item is a mark, skips it. What would close it: the kind
+//   kept beside the rotated coordinates.
 void BM_Rot3DNearestScreen_vs_PlainLoop(benchmark::State& state) {
   Cloud c;
   const size_t n = c.points.size();

@@ -18,6 +18,8 @@ constexpr int kCols = 20, kRows = 60;
 
 String CellText(int c, int r) { return IntToStr(r) + u"." + IntToStr(c) + u" mg"; }
 
+// Cost reference: the same cells drawn by plain FillRect and TextRect calls; the ratio is what the grid and
+//   the message loop add.
 void BM_GridPaint_vs_TextRect(benchmark::State& state) {
   TScriptedUser user;
   TForm form(nullptr);
@@ -53,6 +55,8 @@ void BM_GridPaint_vs_TextRect(benchmark::State& state) {
 }
 BENCHMARK(BM_GridPaint_vs_TextRect)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// Cost reference: the same text changes drawn by plain FillRect and TextRect calls; the ratio is what the
+//   edit and the message loop add.
 void BM_EditKeystrokes_vs_TextRect(benchmark::State& state) {
   constexpr int kKeys = 10000;
   TScriptedUser user;

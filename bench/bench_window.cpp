@@ -46,6 +46,8 @@ void PresentFrame(SDL_Window* window, const std::vector<uint32_t>& frame) {
   SDL_UpdateWindowSurface(window);
 }
 
+// Cost reference: the bare present of a frame of the same size; the ratio is the price of the tick's handler
+//   and the paint.
 void BM_ScaleAndGaugeFrame_vs_BarePresent(benchmark::State& state) {
   if (!StartWindows(state)) return;
   {
@@ -78,6 +80,7 @@ void BM_ScaleAndGaugeFrame_vs_BarePresent(benchmark::State& state) {
 }
 BENCHMARK(BM_ScaleAndGaugeFrame_vs_BarePresent)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
+// Cost reference: SDL's own push and poll of the event; the ratio is what the routing to the handler adds.
 void BM_EventToHandler_vs_SdlPushPoll(benchmark::State& state) {
   if (!StartWindows(state)) return;
   {

@@ -11,9 +11,16 @@ BUILD_DIR (default build-bench) is built with QELTA_BUILD_BENCH=ON:
   median of. A row counts as compared when it has a `ratio` counter (bench/SideBySide.h gives `ours_s`,
   `anchor_s`, `ratio`, `ratio_lo`, `ratio_hi`); where `anchor_s` or `ours_s` is missing they are taken from
   the row's time and ratio. Rows without a ratio are listed as such.
+- reads the marks in the sources beside each benchmark (the comment lines right above its function or its
+  registration): '// Cost reference: what the anchor leaves out' marks rows whose anchor is a cost reference (the
+  same work with a part left out, or a plain pass over the same data), so their ratio is the price of that part and
+  no gap; '// Gap beside ANCHOR: reason' gives the reason of a row doing the same job as its anchor that may stand
+  above 2x (a method the routine prescribes, or what would close the gap). Lines indented further continue a mark.
+  The page opens with a table of every same-job row above 2x with its reason; a cost row's note says what it is.
 - waits (up to ten minutes) for the 1-minute load average to fall below 1.5 before the first program; runs a
   row whose spread is wider than 2x again on its own (up to twice) and keeps the narrowest run; names on the
   terminal every row with fewer than 5 interleaved repetitions.
+Names on the terminal every same-job row above 2x without a reason, and every mark not beside a benchmark.
 Fails (after writing the page) when a program fails or a row reports an error.
 """
 import argparse
@@ -37,6 +44,10 @@ REST_LOAD = 1.5      # the 1-minute load average below which the run starts
 WIDE_SPREAD = 2.0    # a row whose largest ratio is more than this times its smallest is run again
 REPEATS = 2          # at most this many more runs of such a row
 FEWEST = 5           # the fewest interleaved repetitions a row should have
+GAP = 2.0            # a same-job row above this ratio is listed in the page's opening table
+GAPS_HEADING = f'Same-job rows above {GAP:.0f}x'
+GAPS_ANCHOR = GAPS_HEADING.lower().replace(' ', '-')  # the heading's anchor in rendered Markdown
+MARK = re.compile(r'(Cost reference|Gap beside (?P<anchor>.+?)):\s+(?P<text>.*)')
 
 
 def fmt_seconds(s):
@@ -176,6 +187,103 @@ def description(program):
     return out
 
 
+def marked_row(lines, start):
+    """The row a mark stands beside: the name in Name("...") or the first BM_ name of the statement that starts at
+    line `start` (up to the line that ends in ';', '{' or '}'), or None."""
+    statement = ''
+    for line in lines[start:start + 8]:
+        statement += ' ' + line.strip()
+        if line.rstrip().endswith((';', '{', '}')):
+            break
+    named = re.search(r'Name\("([^"]+)"\)', statement) or re.search(r'\b(BM_\w+)', statement)
+    return named.group(1) if named else None
+
+
+def read_marks(program):
+    """The marks of the program's source: ({row: {'cost': text} or {'anchor': name, 'gap': text}}, problems).
+    A mark is a comment line '// Cost reference: ...' or '// Gap beside ANCHOR: ...' (lines whose text after '//'
+    starts with two blanks or more continue it); it belongs to the benchmark that the next statement defines or
+    registers: the name it gives with Name("..."), else its first BM_ name (with every '/' argument of it)."""
+    source = ROOT / 'bench' / f'{program}.cpp'
+    try:
+        lines = source.read_text().splitlines()
+    except OSError:
+        return {}, []
+    marks, problems, pending, last = {}, [], [], None
+    for number, line in enumerate(lines):
+        stripped = line.strip()
+        if stripped.startswith('//'):
+            text = stripped[2:]
+            found = MARK.fullmatch(text.strip())
+            if found:
+                last = {'line': number + 1, 'anchor': found.group('anchor'), 'text': found.group('text')}
+                pending.append(last)
+            elif last is not None and text.startswith('  ') and text.strip():
+                last['text'] += ' ' + text.strip()
+            else:
+                last = None
+            continue
+        last = None
+        if not stripped or not pending:
+            continue
+        row = marked_row(lines, number)
+        for mark in pending:
+            if row is None:
+                problems.append(f'bench/{source.name}:{mark["line"]}: a mark not beside a benchmark')
+            elif mark['anchor'] is None:
+                marks.setdefault(row, {})['cost'] = mark['text']
+            else:
+                marks.setdefault(row, {}).update(anchor=mark['anchor'], gap=mark['text'])
+        pending = []
+    return marks, problems
+
+
+def read_and_check_marks(program, results):
+    """The program's marks; names on the terminal each mark not beside a benchmark and, when the program ran,
+    each mark that no row of its results answers to."""
+    marks, problems = read_marks(program)
+    if results is not None:
+        names = [row_name(r[0]) for r in rows_of(results)]
+        problems += [f'bench/{program}.cpp: the mark of {key} answers to no row' for key in marks
+                     if not any(answers(n, key) for n in names)]
+    for problem in problems:
+        print(f'== {problem}', flush=True)
+    return marks
+
+
+def answers(name, key):
+    """Whether the row `name` answers to a mark of `key`: the same name, or key followed by '/' and arguments."""
+    return name == key or name.startswith(key + '/')
+
+
+def mark_of(marks, name):
+    """The mark of one row: that of the longest marked name the row answers to, or {}."""
+    name = row_name(name)
+    keys = [k for k in marks if answers(name, k)]
+    return marks[max(keys, key=len)] if keys else {}
+
+
+def gap_rows(programs, results, marks):
+    """(program, name, ratio, anchor, reason) of every same-job row above GAP, the largest ratio first."""
+    rows = []
+    for program in programs:
+        for name, _, _, ratio, _, _, _ in rows_of(results.get(program, {})):
+            mark = mark_of(marks.get(program, {}), name)
+            if ratio is not None and ratio > GAP and 'cost' not in mark:
+                rows.append((program, row_name(name), ratio, mark.get('anchor'), mark.get('gap')))
+    return sorted(rows, key=lambda r: -r[2])
+
+
+def gap_table(gaps):
+    """The page's opening table: every same-job row above GAP with its reason."""
+    lines = ['| row | program | ratio | anchor | reason |', '|---|---|--:|---|---|']
+    for program, name, ratio, anchor, reason in gaps:
+        reason = reason[:1].upper() + reason[1:] if reason else '**no reason in the source yet**'
+        cells = [f'`{name}`', f'[{program}](#{program})', fmt_ratio(ratio), anchor or '—', reason]
+        lines.append('| ' + ' | '.join(cell.replace('|', '/') for cell in cells) + ' |')
+    return lines
+
+
 def wait_for_rest(limit, longest):
     """Waits (up to `longest` seconds) until the 1-minute load average is below `limit`; answers the load then."""
     start = time.monotonic()
@@ -261,9 +369,20 @@ def rows_of(results):
     return rows
 
 
-def table(rows):
+def row_note(note, mark, ratio):
+    """The row's note with what its mark says: a cost reference named, a gap above GAP pointed to its reason."""
+    extra = ''
+    if 'cost' in mark:
+        extra = 'cost reference: ' + mark['cost'].rstrip('.')
+    elif ratio is not None and ratio > GAP:
+        extra = f'same job, [the reason above](#{GAPS_ANCHOR})'
+    return '; '.join(part for part in (extra, note) if part)
+
+
+def table(rows, marks):
     lines = ['| row | ours | anchor | ratio | spread | n | note |', '|---|--:|--:|--:|--:|--:|---|']
     for name, ours, anchor, ratio, spread, reps, note in rows:
+        note = row_note(note, mark_of(marks, name), ratio)
         spread_text = f'{fmt_ratio(spread[0])}–{fmt_ratio(spread[1])}' if spread and reps != 1 else ''
         lines.append(f'| `{row_name(name)}` | {fmt_seconds(ours)} | {fmt_seconds(anchor)} | {fmt_ratio(ratio)} | {spread_text} '
                      f'| {reps if reps is not None else ""} | {note.replace("|", "/")} |')
@@ -281,8 +400,10 @@ def run_date(results):
         return dates[0]
 
 
-def page(build, programs, results, times, failed, kernel, load):
+def page(build, programs, results, times, failed, kernel, load, marks):
     """The Markdown of the whole page."""
+    gaps = gap_rows(programs, results, marks)
+    above = sum(1 for p in programs for r in rows_of(results.get(p, {})) if r[3] is not None and r[3] > GAP)
     total_wall = sum(w for w, _ in times.values())
     total_cpu = sum(c for _, c in times.values())
     coretype = os.environ.get('OPENBLAS_CORETYPE')
@@ -290,11 +411,14 @@ def page(build, programs, results, times, failed, kernel, load):
         '# Performance',
         '',
         'Generated by `scripts/bench-report.py` (`make bench`) from one run of every program in `bench/`; do not '
-        'edit by hand. Each row times our code and an anchor doing the same job (a plain loop, the standard '
-        'library or an established library) one after the other in every iteration of one run, so both see the '
-        'same machine state. **ours** and **anchor** are the medians of the seconds per iteration, **ratio** the '
-        'median of ours / anchor over the iterations (below 1: ours is faster), **spread** the smallest and the '
-        'largest of those ratios, **n** the number of interleaved repetitions. A row whose largest ratio is more '
+        'edit by hand. Each row times our code and an anchor one after the other in every iteration of one run, so '
+        'both see the same machine state. Most anchors do the same job (a plain loop, the standard library or an '
+        'established library); a row whose note says *cost reference* compares instead with the same work with a '
+        'part left out, or with a plain pass over the same data, so its ratio is what that part costs, not a gap '
+        '(the mark is in the benchmark\'s source). **ours** and **anchor** are the medians of the seconds per '
+        'iteration, **ratio** the median of ours / anchor over the iterations (below 1: ours is faster), **spread** '
+        'the smallest and the largest of those ratios, **n** the number of interleaved repetitions. A row whose '
+        'largest ratio is more '
         f'than {WIDE_SPREAD:.0f} times its smallest is run again on its own, up to {REPEATS} times, and the run with '
         'the narrowest spread is kept (its note says so). The run starts once the 1-minute load average is below '
         f'{REST_LOAD}; figures on a loaded machine are noisier, and the spread shows by how much.',
@@ -306,6 +430,17 @@ def page(build, programs, results, times, failed, kernel, load):
         + (f' (forced by OPENBLAS_CORETYPE={coretype})' if coretype else ' (its own choice; OPENBLAS_CORETYPE unset)'),
         f'- Load average (1 min) at the start and the end: {load[0]:.2f}, {load[1]:.2f}',
         f'- Whole run: {total_wall:.0f} s wall, {total_cpu:.0f} s CPU (user + system) for {len(times)} programs',
+        '',
+        f'## {GAPS_HEADING}',
+        '',
+        f'{above} rows stand above {GAP:.0f}x. {above - len(gaps)} of them compare with a cost reference (their notes '
+        f'say what it leaves out); the {len(gaps)} that do the same job as their anchor are listed here, the largest '
+        'ratio first, each with the reason its benchmark\'s source gives: a method the routine prescribes, or what '
+        'would close the gap.',
+        '',
+        *gap_table(gaps),
+        '',
+        '## Programs',
         '',
         '| program | rows | compared | wall | CPU |',
         '|---|--:|--:|--:|--:|',
@@ -325,7 +460,7 @@ def page(build, programs, results, times, failed, kernel, load):
             context = results[program].get('context', {})
             if context.get('openblas_kernel') or uses_openblas(build / 'bench' / program):
                 out += [f'OpenBLAS core type: {context.get("openblas_kernel") or kernel or "unknown"}.', '']
-            out += table(rows_of(results[program]))
+            out += table(rows_of(results[program]), marks.get(program, {}))
     return '\n'.join(out) + '\n'
 
 
@@ -391,7 +526,12 @@ def main():
     for program in programs:
         kernel = kernel or results.get(program, {}).get('context', {}).get('openblas_kernel')
     kernel = kernel or openblas_core()
-    text = page(build, programs, results, times, failed, kernel, load)
+    marks = {program: read_and_check_marks(program, results.get(program)) for program in programs}
+    for program, name, ratio, _, reason in gap_rows(programs, results, marks):
+        if not reason:
+            print(f'== {program}: {name} at {fmt_ratio(ratio)} does the same job as its anchor and has no reason '
+                  'beside it', flush=True)
+    text = page(build, programs, results, times, failed, kernel, load, marks)
     output = pathlib.Path(args.output)
     temporary = output.with_name(output.name + '.tmp')
     temporary.write_text(text)

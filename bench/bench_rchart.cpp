@@ -72,6 +72,10 @@ void BM_DrawToAppend(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawToAppend)->Arg(100000)->Arg(1000000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// Gap beside std::deque: the same deque underneath; each DrawTo stamps the chart's current colours, pen, layer,
+//   tag and line width into the record, and each change keeps the allocation count and tells the charts sharing
+//   the list, out-of-line calls the anchor's loop does not make. On its own the row runs at 1.4-1.8; above that
+//   is the deque's block allocation and page faults, which both sides meet in turn.
 void BM_RemoveFirstAndAppend(benchmark::State& state) {
   constexpr int kItems = 100000, kRounds = 10000;
   TCustomRChart chart(nullptr);

@@ -10,13 +10,14 @@ Any Doxygen warning fails the run (a broken reference, a comment or header it ca
 header without its datasheet or without its page.
 """
 import html
-import importlib.util
 import json
 import pathlib
 import re
+import runpy
 import shutil
 import subprocess
 import sys
+import types
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 LIBRARIES = ['platform', 'foundation', 'numerics', 'charts', 'controls', 'maps', 'chemistry']
@@ -141,10 +142,7 @@ def write_doxyfile(headers, gallery_dir, units, out):
 
 def load_filter():
     """scripts/doxy-filter.py as a module."""
-    spec = importlib.util.spec_from_file_location('doxy_filter', ROOT / 'scripts/doxy-filter.py')
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    return types.SimpleNamespace(**runpy.run_path(str(ROOT / 'scripts/doxy-filter.py')))
 
 
 def filter_faults(headers, units):

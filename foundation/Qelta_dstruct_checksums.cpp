@@ -117,9 +117,10 @@ class StreamBytes {
   void Unget() {
     if (pos_ > 0) --pos_;
   }
-  // Hands the bytes read ahead back to the stream, so that its position follows the last Get.
+  // Hands the bytes read ahead back to the stream, so that its position follows the last Get (a byte read
+  // alone from a stream that cannot seek back and not used is dropped).
   void GiveBack() {
-    if (pos_ < len_) stream_.Seek(-static_cast<int64_t>(len_ - pos_), soFromCurrent);
+    if (pos_ < len_ && block_ > 1) stream_.Seek(-static_cast<int64_t>(len_ - pos_), soFromCurrent);
     pos_ = len_ = 0;
   }
 

@@ -331,6 +331,21 @@ TEST(ASCII85, DecodesAndDigestsStreamsThatCannotSeekBack) {
   }
 }
 
+// A '~' not followed by '>' gives its byte back; a stream that only goes forward raised its own exception when
+// asked to seek for it.
+TEST(ASCII85, AnOpenEndMarkOnAStreamThatOnlyGoesForwardDecodesAsFromMemory) {
+  for (const std::string text : {"!b~xrest", "9jqo^~", "~~~>"}) {
+    auto memory = StreamOf(text);
+    TMemoryStream fromMemory, fromForward;
+    const int expected = DecodeASCII85(*memory, fromMemory);
+    test::TForwardOnlyStream forward(text);
+    int result = 0;
+    EXPECT_NO_THROW(result = DecodeASCII85(forward, fromForward)) << text;
+    EXPECT_EQ(result, expected) << text;
+    EXPECT_EQ(Text(fromForward), Text(fromMemory)) << text;
+  }
+}
+
 TEST(ASCII85, RoundTripsEveryShortLength) {
   for (size_t n = 0; n <= 40; ++n) {
     auto bytes = RandomBytes(n, static_cast<uint32_t>(100 + n));

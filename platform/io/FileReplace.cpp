@@ -452,6 +452,7 @@ bool TSaveGroup::PutBack(std::size_t failed, const std::vector<std::string>& bac
 
 // The record of the renames to come: each renamed file with its new and old contents.
 int TSaveGroup::WriteRecord(const std::vector<std::string>& backups) {
+  FRecorded = false;  // a record kept by an earlier commit is a later reader's, not this commit's
   if (FRecordName.empty()) return 0;
   std::vector<platform_detail::TRecordedFile> files;
   for (std::size_t i = 0; i < FFiles.size(); ++i) {

@@ -375,7 +375,10 @@ int TSaveRecord::Finish() {
     if (const int e = Renamed(f.Temp, f.Target)) return e;
   }
   std::size_t failed = 0;
-  if (const int e = platform_detail::FlushFoldersOf(targets, failed)) return e;
+  if (const int e = platform_detail::FlushFoldersOf(targets, failed)) {
+    FFailedFile = Utf8ToString(targets[failed]);
+    return e;
+  }
   for (const TRecordedFile& f : FFiles)
     if (f.OldId != 0 && IdOf(f.Backup) == f.OldId) OsLayer().Unlink(f.Backup);
   FFailedFile = FName;
@@ -399,7 +402,10 @@ int TSaveRecord::Undo() {
     if (f.OldId != 0 && IdOf(f.Backup) == f.OldId) OsLayer().Unlink(f.Backup);  // a link beside the old file
   }
   std::size_t failed = 0;
-  if (const int e = platform_detail::FlushFoldersOf(targets, failed)) return e;
+  if (const int e = platform_detail::FlushFoldersOf(targets, failed)) {
+    FFailedFile = Utf8ToString(targets[failed]);
+    return e;
+  }
   FFailedFile = FName;
   return 0;
 }

@@ -94,6 +94,14 @@ std::vector<std::string> NewCopiesOf(const TempDir& dir, const std::string& name
   return copies;
 }
 
+// A file layer whose second rename and every later one fail: a group cannot put its first file back.
+struct StuckOs : FaultyOs {
+  int RenameReplacing(const std::string& from, const std::string& to) override {
+    return ++renames >= 2 ? -EIO : FaultyOs::RenameReplacing(from, to);
+  }
+  int renames = 0;
+};
+
 }  // namespace
 
 // [SECTION] a kill at every step
@@ -356,12 +364,6 @@ TEST(TSaveRecord, AFailedCommitLeavesTheOldFilesAndNoRecord) {
 TEST(TSaveRecord, AGroupThatCannotPutItsFilesBackKeepsThemAndItsRecord) {
   // Regression: when the rename that put a file back failed too, its old contents were removed with
   // their second name and the group's record, and the new file stayed beside the old ones.
-  struct StuckOs : FaultyOs {
-    int RenameReplacing(const std::string& from, const std::string& to) override {
-      return ++renames >= 2 ? -EIO : FaultyOs::RenameReplacing(from, to);
-    }
-    int renames = 0;
-  };
   TempDir dir;
   PutOld(dir);
   {
@@ -372,6 +374,59 @@ TEST(TSaveRecord, AGroupThatCannotPutItsFilesBackKeepsThemAndItsRecord) {
   EXPECT_EQ(Settle(dir), 0);
   EXPECT_EQ(Contents(dir), kOld);
   EXPECT_EQ(Entries(dir), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(TSaveGroup, ARecordKeptForALaterReaderOutlivesTheGroupsNextCommit) {
+  // Regression: the group still took the kept record for its own, and a next commit that wrote every file
+  // in place (and so no record) removed it, leaving the new file beside the old ones for good.
+  TempDir dir;
+  PutOld(dir);
+  ASSERT_EQ(::mkfifo(dir.NativeOf("pipe").c_str(), 0600), 0);
+  const int reader = ::open(dir.NativeOf("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  TSaveGroup group;
+  group.KeepRecord(dir / kRecord);
+  {
+    StuckOs os;
+    std::vector<std::unique_ptr<TReplacingFileStream>> streams;
+    for (std::size_t i = 0; i < kNames.size(); ++i) {
+      streams.push_back(std::make_unique<TReplacingFileStream>(dir / kNames[i], &group));
+      streams.back()->WriteBuffer(kNew[i].data(), static_cast<int64_t>(kNew[i].size()));
+      streams.back()->Commit();
+    }
+    EXPECT_EQ(group.Commit(), EIO);
+  }
+  {
+    TReplacingFileStream pipe(dir / "pipe", &group);
+    pipe.WriteBuffer("P", 1);
+    pipe.Commit();
+    EXPECT_EQ(group.Commit(), 0);
+  }
+  ::close(reader);
+  EXPECT_TRUE(Exists(dir.NativeOf(kRecord)));
+  EXPECT_EQ(Settle(dir), 0);
+  EXPECT_EQ(Contents(dir), kOld);
+}
+
+// A failed flush while settling names the file whose folder it was, not the file touched last.
+TEST(TSaveRecord, AFailedFlushWhileSettlingNamesItsFile) {
+  const struct {
+    const char* Name;
+    bool DropNewB;  // the temporary of b is gone: the group is undone, else finished
+  } cases[] = {{"finishing", false}, {"undoing", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TempDir dir;
+    KilledSave(dir, {OsCall::Link, 2}, [](FaultyOs&) {});
+    if (c.DropNewB)
+      for (const std::string& t : NewCopiesOf(dir, "b")) ::unlink(dir.NativeOf(t).c_str());
+    TSaveRecord record;
+    ASSERT_EQ(record.Read(dir / kRecord), 0);
+    FaultyOs os;
+    os.FailNth(OsCall::Fsync, 1, EIO);
+    EXPECT_EQ(record.Settle(), EIO);
+    EXPECT_EQ(record.FailedFile(), dir / "a");
+  }
 }
 
 TEST(TSaveGroup, AFileWrittenInPlaceStaysWhenALaterRenameFails) {

@@ -123,8 +123,9 @@ void SettleBeforeSave(const String& CalName) {
 
 bool OpenCalibration(TextFile& f, const String& FileName, TSaveRecord& Group, const String& Prefix) {
   const String name = FileExists(FileName) ? FileName : ExistingFileName(FileName);
-  if (Group.Read(SaveRecordName(name)) != 0 || (Group.Settle() != 0 && !Group.Whole()))
-    throw EQeltaGeoMapError(Prefix + UnfinishedSaveText(Group));
+  const int e = Group.Read(SaveRecordName(name));
+  if (e != 0 && !FileExists(name)) return false;  // nothing to open, whatever kept the record from being read
+  if (e != 0 || (Group.Settle() != 0 && !Group.Whole())) throw EQeltaGeoMapError(Prefix + UnfinishedSaveText(Group));
   return OpenForReading(f, Group.ReadCopy(name));
 }
 

@@ -359,6 +359,10 @@ TEST(GeoMapFiles, FileReadersAnswerFalseForMissingFilesAndFindMixedCaseNames) {
   TCalibModel model = cmUndefined;
   EXPECT_FALSE(map.LoadCalDataFromXML(dir / "none.xml", u""));
   EXPECT_FALSE(ParseCalibData(dir / "none.xml", u"", rec, model));
+  // A folder of the path that is a file: no save record can be looked for either (it raised).
+  dir.Put("plain.txt", "x");
+  EXPECT_FALSE(map.LoadCalDataFromXML(dir / "plain.txt/none.xml", u""));
+  EXPECT_FALSE(ParseCalibData(dir / "plain.txt/none.xml", u"", rec, model));
   map.SetCalibData(FullRecord());
   map.SaveCalDataAsXML(dir / "Mixed.XML", u"m");
   // A lower-cased name, as the files store them, finds its mixed-case file (folder included).

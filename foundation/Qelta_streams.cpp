@@ -522,31 +522,9 @@ String StreamAsString(TStream& stream) {
   return text;
 }
 
-// Blocks of 256 bytes where the stream can seek back to just behind the key; from any other stream one byte
-// per read, so that the read ends there.
+// The search for one key is the search for a list of one.
 String ReadStreamUntil(TStream& stream, const String& key, int& errorCode) {
-  errorCode = -1;
-  const bool blocks = platform_detail::CanSeekBack(stream);
-  const int64_t chunk = blocks ? 256 : 1;
-  const int64_t start = blocks ? stream.Position() : 0;
-  const String lowerKey = LowerCase(key);
-  String text, lower;
-  uint8_t block[256];
-  for (int64_t n = stream.Read(block, chunk); n > 0; n = stream.Read(block, chunk)) {
-    const std::size_t old = text.size();
-    for (int64_t k = 0; k < n; ++k) {
-      text.push_back(block[k]);
-      lower.push_back(LowerA(block[k]));
-    }
-    const std::size_t from = old >= key.size() ? old - key.size() + 1 : 0;
-    const std::size_t at = key.empty() ? String::npos : lower.find(lowerKey, from);
-    if (at != String::npos) {
-      errorCode = 0;
-      if (blocks) stream.SetPosition(start + static_cast<int64_t>(at + key.size()));
-      return text.substr(0, at + key.size());
-    }
-  }
-  return text;
+  return ReadStreamUntilTagList(stream, {key}, errorCode);
 }
 
 int32_t ScanStreamDecimal(TStream& stream) {

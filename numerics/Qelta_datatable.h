@@ -41,7 +41,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "Classes.h"
@@ -117,12 +116,6 @@ namespace num_detail {
 // Not part of the public interface (Qelta_datatable_io.cpp).
 /// What an ASC or CSV file holds.
 struct TDataTableImage;
-/// The value text of the ASC and CSV files (the curve fitter's ASC files too) at a negative precision:
-/// the fewest significant digits (2 at least) that read back to exactly v, as std::to_chars finds
-/// them, in strff's exponent form without blanks ("4.6357333E+0004", "-0.0E+0000"); two exponent
-/// digits where they suffice when twoDigitExponent ("4.6357333E+04"). NaN and infinities as strff
-/// writes them ("NAN", "INF", "-INF").
-std::string ShortestExponentText(double v, bool twoDigitExponent);
 }  // namespace num_detail
 
 /// Table of Doubles with typed columns. Cells are addressed (column, row), both 1-based. Column c /

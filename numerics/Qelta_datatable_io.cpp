@@ -36,10 +36,8 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -66,21 +64,6 @@ struct num_detail::TDataTableImage {
   std::vector<uint8_t> States;  ///< column-major, Cols x Rows
   std::size_t At(int c, int r) const { return static_cast<std::size_t>(c) * static_cast<std::size_t>(Rows) + r; }
 };
-
-std::string num_detail::ShortestExponentText(double v, bool twoDigitExponent) {
-  if (!std::isfinite(v)) return std::isnan(v) ? "NAN" : v > 0 ? "INF" : "-INF";
-  char buf[40] = {};
-  char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific).ptr;  // "-d.ddde+XX"
-  char* e = std::find(buf, end, 'e');
-  std::string out(buf, static_cast<std::size_t>(e - buf));
-  if (out.find('.') == std::string::npos) out += ".0";  // strff's form has two digits at least
-  const int exponent = std::atoi(e + 1);
-  const std::string digits = std::to_string(std::abs(exponent));
-  const std::size_t width = twoDigitExponent && digits.size() <= 2 ? 2 : 4;
-  out += exponent < 0 ? "E-" : "E+";
-  out.append(width - digits.size(), '0');
-  return out + digits;
-}
 
 namespace {
 
@@ -115,15 +98,17 @@ class TValueText {
 
   std::string operator()(double v) const {
     if (FPrecision < 0) return num_detail::ShortestExponentText(v, FPrecision == -2);
-    if (std::isfinite(v) && v != 0 && std::fabs(v) < FFixedFrom) return Stripped(strff(v, FDigits + 8, -1));
+    if (std::isfinite(v) && v != 0 && std::fabs(v) < FFixedFrom) return Exponent(v);
     std::string t = Stripped(strff(v, 1, FPrecision));
-    if (t.size() > kMaxToken) return Stripped(strff(v, FDigits + 8, -1));
+    if (t.size() > kMaxToken) return Exponent(v);
     if (v == 0 && std::signbit(v) && t[0] != '-') t.insert(0, 1, '-');  // the fixed form drops it
     return t;
   }
 
  private:
   static std::string Stripped(const String& t) { return Narrow(StripLTBlanks(t)); }
+  /// The exponent form with n significant digits.
+  std::string Exponent(double v) const { return Stripped(strff(v, FDigits + 8, -1)); }
 
   int FPrecision;
   int FDigits;
@@ -362,18 +347,22 @@ class TAscItems {
 
 // [SECTION] ASC header
 
-/// The header's bytes: up to the fourth LF (the header reader's lines end at LF).
-std::size_t HeaderEnd(const TText& t) {
+/// Where line k of the header begins (lines end at LF, as the header reader takes them); t.N when
+/// the text ends before it.
+std::size_t HeaderLine(const TText& t, int k) {
   std::size_t i = 0;
-  for (int lf = 0; lf < 4 && i < t.N; ++i) lf += t.P[i] == 10;
+  for (int line = 1; line < k && i < t.N; ++line) {
+    while (i < t.N && t.P[i] != 10) ++i;
+    i = std::min(i + 1, t.N);
+  }
   return i;
 }
 
 /// Header of an ASC text into img; 0 or the header's code (counts below 0 answer 255 / 254). used:
 /// the bytes the header reader took.
 int ReadAscHeader(const TText& t, num_detail::TDataTableImage& img, std::size_t& used) {
-  TMemoryStream lines;
-  if (const std::size_t end = HeaderEnd(t); end > 0) lines.WriteBuffer(t.P, static_cast<int64_t>(end));
+  TMemoryStream lines;  // the four header lines
+  if (const std::size_t end = HeaderLine(t, 5); end > 0) lines.WriteBuffer(t.P, static_cast<int64_t>(end));
   lines.SetPosition(0);
   String comment;
   int cols = 0, rows = 0;
@@ -387,17 +376,6 @@ int ReadAscHeader(const TText& t, num_detail::TDataTableImage& img, std::size_t&
   img.Cols = cols;
   img.Rows = rows;
   return 0;
-}
-
-/// Where line k of the header begins (lines end at LF, as the header reader takes them); t.N when
-/// the text ends before it.
-std::size_t HeaderLine(const TText& t, int k) {
-  std::size_t i = 0;
-  for (int line = 1; line < k && i < t.N; ++line) {
-    while (i < t.N && t.P[i] != 10) ++i;
-    i = std::min(i + 1, t.N);
-  }
-  return i;
 }
 
 /// The word of a header line from byte i: behind blanks and TABs, up to a control character, a blank

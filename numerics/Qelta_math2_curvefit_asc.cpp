@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "Encoding.h"
-#include "Qelta_datatable.h"
 #include "Qelta_filesys.h"
 #include "Qelta_linalg_internal.h"
 #include "Qelta_math2.h"
 #include "Qelta_stringl.h"
+#include "Qelta_vecmat_internal.h"
 #include "SysUtils.h"
 #include "TextFiles.h"
 

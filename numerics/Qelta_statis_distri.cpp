@@ -268,12 +268,13 @@ double FStart(double p, int df1, int df2, double lnB) {
   const double zt = std::exp((std::log(lower ? p : 1 - p) + std::log(first) + lnB) / first);
   const double c = first * (1 - second) / (first + 1);
   const double z = zt * std::pow(1 + c * zt, -1 / first);  // one step of z^a (1 + c z) = p a B
-  if (std::fabs(c * zt) < 0.05 && z < 1) return lower ? ratio * z / (1 - z) : ratio * (1 - z) / z;
+  const double fromZ = lower ? ratio * z / (1 - z) : ratio * (1 - z) / z;
+  if (std::fabs(c * zt) < 0.05 && z < 1) return fromZ;
   const double n = nDistriQuantile(p), A = 2.0 / (9 * df1), B = 2.0 / (9 * df2);
   const double den = (1 - B) * (1 - B) - n * n * B, disc = A * (1 - B) * (1 - B) + B * (1 - A) * (1 - A) - n * n * A * B;
   const double y = ((1 - A) * (1 - B) + n * std::sqrt(disc)) / den;
   if (den > 0 && disc >= 0 && y > 0) return y * y * y;
-  return z < 1 ? (lower ? ratio * z / (1 - z) : ratio * (1 - z) / z) : 1.0;
+  return z < 1 ? fromZ : 1.0;
 }
 
 /// Hill's approximation of the t quantile's |t| for the two-sided tail P = 2 q, n > 2 degrees of

@@ -85,6 +85,21 @@ String FileNumText(double v, int significant, int decimals) {
   return s;
 }
 
+std::string ShortestExponentText(double v, bool twoDigitExponent) {
+  if (!std::isfinite(v)) return std::isnan(v) ? "NAN" : v > 0 ? "INF" : "-INF";
+  char buf[40] = {};
+  char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific).ptr;  // "-d.ddde+XX"
+  char* e = std::find(buf, end, 'e');
+  std::string out(buf, static_cast<std::size_t>(e - buf));
+  if (out.find('.') == std::string::npos) out += ".0";  // strff's form has two digits at least
+  const int exponent = std::atoi(e + 1);
+  const std::string digits = std::to_string(std::abs(exponent));
+  const std::size_t width = twoDigitExponent && digits.size() <= 2 ? 2 : 4;
+  out += exponent < 0 ? "E-" : "E+";
+  out.append(width - digits.size(), '0');
+  return out + digits;
+}
+
 String ShortestNumText(double v) {
   if (!std::isfinite(v)) return FileNumText(v, 0, -1);
   // The digit count of the shortest round-trip text; the platform's text with that many digits is

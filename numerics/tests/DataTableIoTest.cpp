@@ -17,7 +17,6 @@
 #include "DataTableTestKit.h"
 #include "FileTestKit.h"
 #include "HeapPeak.h"
-#include "OsLayer.h"
 #include "Qelta_datatable.h"
 #include "Streams.h"
 
@@ -365,17 +364,6 @@ TEST(TDataTableAsc, ReadFromASCPlacesTheBlockAndGrowsTheTable) {
 
 // [SECTION] values through both formats
 
-/// While it lives, saves skip the flush to the disk: tests of many saves need not wait for it.
-class TNoFlush : public TOsLayer {
- public:
-  TNoFlush() : FPrevious(SetOsLayer(this)) {}
-  ~TNoFlush() override { SetOsLayer(FPrevious); }
-  int Fsync(int) override { return 0; }
-
- private:
-  TOsLayer* FPrevious;
-};
-
 /// A value of any size: +-10^(-300..300), a subnormal, +-0 or an extreme.
 double AnyValue(std::mt19937_64& rng) {
   static const double kEdges[] = {0.0, -0.0, DBL_MAX, -DBL_MAX, DBL_MIN, DBL_TRUE_MIN, -DBL_TRUE_MIN, 0.0951, -0.1, 1.234e-20};
@@ -405,7 +393,8 @@ bool KeptTo(double v, double back, int p) {
 // Regression: a negative Precision wrote two significant digits (46357.333 came back as 46000, DBL_MAX
 // as 1.8E+0308, which no reader takes, -0 as 0); it now writes the fewest that read back exactly.
 TEST(TDataTableFiles, ValuesComeBackToTheirPrecisionThroughBothFormats) {
-  TNoFlush os;
+  qelta::test::FaultyOs os;  // saves skip the flush to the disk: many saves need not wait for it
+  os.SkipFlush = true;
   TScratchDir dir;
   std::mt19937_64 rng(29);
   for (int p : {-2, -1, 2, 6, 17}) {
@@ -834,7 +823,8 @@ void TableOfAnyNames(TDataTable& t, std::mt19937& rng) {
 // colons came back as one TAB-split column of names over empty cells, answering 0; and row attributes
 // written without row names were read from the first value column.
 TEST(TDataTableCsv, AnyNamesComeBackThroughEveryDelimiterWhenDetected) {
-  TNoFlush os;
+  qelta::test::FaultyOs os;  // saves skip the flush to the disk: many saves need not wait for it
+  os.SkipFlush = true;
   TScratchDir dir;
   std::mt19937 rng(31);
 #if defined(__SANITIZE_ADDRESS__)

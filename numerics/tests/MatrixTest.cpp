@@ -911,14 +911,12 @@ TEST(MatrixReaders, KeepDeclaredSizesTheirInputCanHold) {
 
 namespace {
 
-std::string BytesOf(TMemoryStream& s) { return std::string(reinterpret_cast<const char*>(s.Memory()), size_t(s.Size())); }
-
 // The bytes a writer put into a memory stream.
 template <typename Write>
 std::string Written(Write write) {
   TMemoryStream s;
   write(s);
-  return BytesOf(s);
+  return test::BytesOf(s);
 }
 
 }  // namespace

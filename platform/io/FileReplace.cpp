@@ -33,6 +33,7 @@
 namespace qelta {
 
 using platform_detail::BaseName;
+using platform_detail::FileId;
 using platform_detail::FolderOf;
 using platform_detail::TempNameFor;
 using platform_detail::WriteAll;
@@ -231,12 +232,6 @@ int KeepOld(const std::string& target, std::string& backup) {
   if (rc < 0 && rc != -EEXIST) rc = OsLayer().Rename(target, backup);
   if (rc < 0) backup.clear();
   return -rc;
-}
-
-// The inode of a regular file (links not followed); 0 when there is none.
-uint64_t FileId(const std::string& path) {
-  struct stat st{};
-  return OsLayer().Stat(path, st, false) == 0 && S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_ino) : 0;
 }
 
 }  // namespace
@@ -503,6 +498,11 @@ bool IsTemporaryOf(const std::string& entry, const std::string& targetBase) {
   std::string_view host;
   int pid = 0;
   return ParseTempName(entry, TempPrefix(targetBase), host, pid);
+}
+
+uint64_t FileId(const std::string& path) {
+  struct stat st{};
+  return OsLayer().Stat(path, st, false) == 0 && S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_ino) : 0;
 }
 
 int FlushFoldersOf(const std::vector<std::string>& files, std::size_t& failed) {

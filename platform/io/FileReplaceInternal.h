@@ -20,6 +20,8 @@ std::string TempNameFor(const std::string& target);
 /// Whether entry (a bare name) has the form of a temporary of the file named targetBase, made by any
 /// host and process.
 bool IsTemporaryOf(const std::string& entry, const std::string& targetBase);
+/// The inode of a regular file (links not followed); 0 when there is none.
+uint64_t FileId(const std::string& path);
 /// Writes all count bytes to fd through the OS layer; 0 or -errno.
 int WriteAll(int fd, const uint8_t* bytes, std::size_t count);
 /// Flushes the folder of each file once (files of one folder side by side share a flush). 0, or the

@@ -33,6 +33,7 @@
 namespace qelta {
 
 using platform_detail::BaseName;
+using platform_detail::FileId;
 using platform_detail::FolderOf;
 using platform_detail::TRecordedFile;
 
@@ -166,25 +167,18 @@ bool ParseRecord(std::string_view text, const std::string& folder, std::vector<T
 
 // [SECTION] the files
 
-// The inode of a regular file (links not followed); 0 when there is none.
-uint64_t IdOf(const std::string& path) {
-  struct stat st{};
-  if (path.empty() || OsLayer().Stat(path, st, false) < 0 || !S_ISREG(st.st_mode)) return 0;
-  return static_cast<uint64_t>(st.st_ino);
-}
-
 // Where a file's new contents are: its target once renamed, else its temporary; none when gone.
 std::optional<std::string> NewCopy(const TRecordedFile& f) {
-  if (IdOf(f.Target) == f.NewId) return f.Target;
-  if (IdOf(f.Temp) == f.NewId) return f.Temp;
+  if (FileId(f.Target) == f.NewId) return f.Target;
+  if (FileId(f.Temp) == f.NewId) return f.Temp;
   return std::nullopt;
 }
 
 // Where its old contents are: the target, else the second name; "" when it had none; none when gone.
 std::optional<std::string> OldCopy(const TRecordedFile& f) {
   if (f.OldId == 0) return std::string();
-  if (IdOf(f.Target) == f.OldId) return f.Target;
-  if (IdOf(f.Backup) == f.OldId) return f.Backup;
+  if (FileId(f.Target) == f.OldId) return f.Target;
+  if (FileId(f.Backup) == f.OldId) return f.Backup;
   return std::nullopt;
 }
 
@@ -380,7 +374,7 @@ int TSaveRecord::Finish() {
     return e;
   }
   for (const TRecordedFile& f : FFiles)
-    if (f.OldId != 0 && IdOf(f.Backup) == f.OldId) OsLayer().Unlink(f.Backup);
+    if (f.OldId != 0 && FileId(f.Backup) == f.OldId) OsLayer().Unlink(f.Backup);
   FFailedFile = FName;
   return 0;
 }
@@ -393,13 +387,13 @@ int TSaveRecord::Undo() {
     targets.push_back(f.Target);
     FFailedFile = Utf8ToString(f.Target);
     const std::string old = *OldCopy(f);
-    const uint64_t now = IdOf(f.Target);
+    const uint64_t now = FileId(f.Target);
     int e = 0;
     if (!f.Backup.empty() && old == f.Backup && (now == f.NewId || now == 0)) e = Renamed(f.Backup, f.Target);
     else if (old.empty() && f.Local && now == f.NewId) e = -OsLayer().Unlink(f.Target);
     if (e != 0) return e;
-    if (IdOf(f.Temp) == f.NewId) OsLayer().Unlink(f.Temp);
-    if (f.OldId != 0 && IdOf(f.Backup) == f.OldId) OsLayer().Unlink(f.Backup);  // a link beside the old file
+    if (FileId(f.Temp) == f.NewId) OsLayer().Unlink(f.Temp);
+    if (f.OldId != 0 && FileId(f.Backup) == f.OldId) OsLayer().Unlink(f.Backup);  // a link beside the old file
   }
   std::size_t failed = 0;
   if (const int e = platform_detail::FlushFoldersOf(targets, failed)) {

@@ -72,6 +72,16 @@ int OnProtocolError(Display* display, XErrorEvent* error) {
   gEndingInXlib = false;
   return result;
 }
+
+// The X display and window of an SDL window; false when it is not on X11.
+bool X11Of(SDL_Window* window, Display*& display, Window& x) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
+  display = info.info.x11.display;
+  x = info.info.x11.window;
+  return true;
+}
 #endif
 
 }  // namespace
@@ -89,11 +99,11 @@ bool DisplayUnusable() { return gDisplayLost || gEndingInXlib || (gOwner != 0 &&
 
 bool WindowGone(SDL_Window* window) {
 #ifdef QELTA_SDL_XLIB
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
+  Display* display = nullptr;
+  Window x = None;
+  if (!X11Of(window, display, x)) return false;
   XWindowAttributes attributes;
-  return XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0;
+  return XGetWindowAttributes(display, x, &attributes) == 0;
 #else
   (void)window;
   return false;
@@ -106,10 +116,9 @@ bool WindowGone(SDL_Window* window) {
 // it. A wait on the connection itself makes no request at all.
 bool WaitForTheDisplay(SDL_Window* window, int timeoutMs) {
 #ifdef QELTA_SDL_XLIB
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
-  Display* display = info.info.x11.display;
+  Display* display = nullptr;
+  Window x = None;
+  if (!X11Of(window, display, x)) return false;
   if (XPending(display) > 0) return true;  // flushes, and takes in what has arrived
   pollfd connection{ConnectionNumber(display), POLLIN, 0};
   poll(&connection, 1, timeoutMs);
@@ -126,11 +135,9 @@ TKeysHolder KeysHolder(const std::vector<SDL_Window*>& ours) {
   std::vector<Window> windows;
   Display* display = nullptr;
   for (SDL_Window* window : ours) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return khUnknown;
-    display = info.info.x11.display;
-    windows.push_back(info.info.x11.window);
+    Window x = None;
+    if (!X11Of(window, display, x)) return khUnknown;
+    windows.push_back(x);
   }
   if (display == nullptr) return khUnknown;
   Window focus = None;
@@ -147,10 +154,9 @@ TKeysHolder KeysHolder(const std::vector<SDL_Window*>& ours) {
 // A window manager names a window of its own in a property of the root window, and that window names itself.
 bool WindowManagerRunning(SDL_Window* window) {
 #ifdef QELTA_SDL_XLIB
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return true;
-  Display* display = info.info.x11.display;
+  Display* display = nullptr;
+  Window x = None;
+  if (!X11Of(window, display, x)) return true;
   const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
   if (check == None) return false;
   const auto named = [display, check](Window on) {

@@ -400,9 +400,8 @@ def run_date(results):
         return dates[0]
 
 
-def page(build, programs, results, times, failed, kernel, load, marks):
-    """The Markdown of the whole page."""
-    gaps = gap_rows(programs, results, marks)
+def page(build, programs, results, times, failed, kernel, load, marks, gaps):
+    """The Markdown of the whole page; gaps: gap_rows' answer."""
     above = sum(1 for p in programs for r in rows_of(results.get(p, {})) if r[3] is not None and r[3] > GAP)
     total_wall = sum(w for w, _ in times.values())
     total_cpu = sum(c for _, c in times.values())
@@ -527,11 +526,12 @@ def main():
         kernel = kernel or results.get(program, {}).get('context', {}).get('openblas_kernel')
     kernel = kernel or openblas_core()
     marks = {program: read_and_check_marks(program, results.get(program)) for program in programs}
-    for program, name, ratio, _, reason in gap_rows(programs, results, marks):
+    gaps = gap_rows(programs, results, marks)
+    for program, name, ratio, _, reason in gaps:
         if not reason:
             print(f'== {program}: {name} at {fmt_ratio(ratio)} does the same job as its anchor and has no reason '
                   'beside it', flush=True)
-    text = page(build, programs, results, times, failed, kernel, load, marks)
+    text = page(build, programs, results, times, failed, kernel, load, marks, gaps)
     output = pathlib.Path(args.output)
     temporary = output.with_name(output.name + '.tmp')
     temporary.write_text(text)

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "Qelta_Scale.h"
+#include "Qelta_hold_internal.h"
 
 namespace qelta {
 namespace {
@@ -35,18 +36,6 @@ double OneBelow(double v) {
   return w != v ? w : std::nextafter(v, -std::numeric_limits<double>::infinity());
 }
 
-// Restores a flag when the scope ends, also when painting throws.
-class TFlagRestorer {
- public:
-  TFlagRestorer(bool& flag, bool value) : FFlag(flag), FSaved(flag) { flag = value; }
-  ~TFlagRestorer() { FFlag = FSaved; }
-  TFlagRestorer(const TFlagRestorer&) = delete;
-  TFlagRestorer& operator=(const TFlagRestorer&) = delete;
-
- private:
-  bool& FFlag;
-  bool FSaved;
-};
 
 }  // namespace
 
@@ -91,7 +80,7 @@ void TScale::TriggerPaint() {
 }
 
 void TScale::ForcePaint() {
-  TFlagRestorer restore(FSuppressPaint, false);
+  core_detail::TValueHold<bool> restore(FSuppressPaint, false);  // also when painting throws
   Paint();
 }
 

@@ -47,6 +47,7 @@
 
 namespace qelta {
 
+using core_detail::TValueHold;
 using ctl_detail::TFlagHold;
 
 namespace {
@@ -89,19 +90,6 @@ constexpr std::array<THandler, kHeadItems> kHeadHandlers = {
     &TNTabEd::PopupMenuClickInsertCol, &TNTabEd::PopupMenuClickDeleteCol};
 
 bool Bit(int mask, int item) { return ((static_cast<unsigned>(mask) >> (item - 1)) & 1u) != 0; }
-
-/// Detaches an event for a scope and gives it back on every exit path.
-class TEventDetach {
- public:
-  explicit TEventDetach(TNotifyEvent& event) : FEvent(event), FOld(std::move(event)) { event = nullptr; }
-  ~TEventDetach() { FEvent = std::move(FOld); }
-  TEventDetach(const TEventDetach&) = delete;
-  TEventDetach& operator=(const TEventDetach&) = delete;
-
- private:
-  TNotifyEvent& FEvent;
-  TNotifyEvent FOld;
-};
 
 }  // namespace
 
@@ -416,7 +404,7 @@ void TNTabEd::PopupMenuClickInsertCol(TObject* /*Sender*/) {
   const int c = PopupCol - FColOffset;
   if (FReadOnly || c < 1 || c > NrOfColumns() + 1) return;
   {
-    TEventDetach detach(Data->OnChange);
+    TValueHold<TNotifyEvent> detach(Data->OnChange);
     InsertColumn(c);
   }
   SetColName(c, u"(...)");
@@ -426,7 +414,7 @@ void TNTabEd::PopupMenuClickInsertRow(TObject* /*Sender*/) {
   const int r = PopupRow - FRowOffset;
   if (FReadOnly || r < 1 || r > NrOfRows() + 1) return;
   {
-    TEventDetach detach(Data->OnChange);
+    TValueHold<TNotifyEvent> detach(Data->OnChange);
     InsertRow(r);
   }
   SetRowName(r, u"(...)");
@@ -474,7 +462,7 @@ TGridRect TNTabEd::SelectedRows() const {
 void TNTabEd::BulkChange(const std::function<void()>& change) {
   {
     TFlagHold hold(FInternSuppPaint, true);
-    TEventDetach detach(Data->OnChange);
+    TValueHold<TNotifyEvent> detach(Data->OnChange);
     change();
   }
   Paint();
@@ -665,7 +653,7 @@ void TNTabEd::PasteCopyAt(int c0, int r0) {
   {
     // The matrix's event per cell reaches only the table's hook, and the table's OnChange is
     // detached: the block goes in at once. The copy's columns are plain numbers, read unrounded.
-    TEventDetach quiet(Data->NumericData->OnChange);
+    TValueHold<TNotifyEvent> quiet(Data->NumericData->OnChange);
     Data->NumericData->CopyFrom(FDataCopy->NumericData, 1, 1, w, h, c0, r0);
   }
   const int last = static_cast<int>(std::min<int64_t>(int64_t{r0} + h - 1, Data->NrOfRows()));

@@ -29,26 +29,15 @@
 #include <type_traits>
 
 #include "Qelta_datatable.h"
+#include "Qelta_hold_internal.h"
 #include "Qelta_linalg_internal.h"
 #include "Qelta_vecmat_internal.h"
 
 namespace qelta {
 
+using core_detail::TValueHold;
+
 namespace {
-
-/// Saves an event handler and clears it; the handler comes back when the scope ends.
-template <typename F>
-class TEventHold {
- public:
-  explicit TEventHold(F& event) : FEvent(event), FSaved(std::move(event)) { FEvent = nullptr; }
-  ~TEventHold() { FEvent = std::move(FSaved); }
-  TEventHold(const TEventHold&) = delete;
-  TEventHold& operator=(const TEventHold&) = delete;
-
- private:
-  F& FEvent;
-  F FSaved;
-};
 
 /// Detaches NumericData.OnChange for a scope and restores it, unless the table has changed its
 /// matrix meanwhile (the old one may be gone).
@@ -520,7 +509,7 @@ void TDataTable::Serialize(bool ColHeadsAsVar) {
   const int m = FNrOfCols, n = FNrOfRows;
   if (int64_t{m} * n > INT_MAX) throw EQeltaDataTableError(num_detail::ComponentText(*this, u"not enough memory on heap"));
   {
-    TEventHold<TNotifyEvent> hold(OnChange);
+    TValueHold<TNotifyEvent> hold(OnChange);
     const TMScaleType level = FindHighestMLevel(0, 0);
     TDataTable copy(nullptr);
     copy.CopyContentsFrom(this);
@@ -578,7 +567,7 @@ void TDataTable::CopyContentsFrom(const TDataTable* ExtTab) {
   if (ExtTab == nullptr || ExtTab == this) return;
   const int oc = FNrOfCols, orows = FNrOfRows;
   {
-    TEventHold<TNotifyEvent> h1(OnChange), h2(OnChangeSetup), h3(OnChangeNames), h4(OnChangeAttrib);
+    TValueHold<TNotifyEvent> h1(OnChange), h2(OnChangeSetup), h3(OnChangeNames), h4(OnChangeAttrib);
     Resize(ExtTab->NrOfColumns(), ExtTab->NrOfRows());
     FComment = ExtTab->Comment();
     for (int c = 1; c <= ExtTab->NrOfColumns(); ++c) {
@@ -614,7 +603,7 @@ void TDataTable::AssignAnotherDataMatrix(TMatrix* NewDMat) {
   if (NewDMat == nullptr || NewDMat == NumericData) return;
   const int oc = FNrOfCols, orows = FNrOfRows;
   {
-    TEventHold<TNotifyEvent> h1(OnChange), h2(OnChangeSetup), h3(OnChangeNames), h4(OnChangeAttrib);
+    TValueHold<TNotifyEvent> h1(OnChange), h2(OnChangeSetup), h3(OnChangeNames), h4(OnChangeAttrib);
     const int nc = NewDMat->NrOfColumns(), nr = NewDMat->NrOfRows();
     if (nc != FNrOfCols || nr != FNrOfRows) {
       ResizeArrays(nc, nr, nullptr);

@@ -49,8 +49,7 @@ inline void Ethanol(TCTab& t) {
       "    1.0000    1.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\r\n"
       "  1  2  1  0\r\n  2  3  1  0\r\nM  END\r\n";
   TMemoryStream s;
-  s.WriteBuffer(kMol.data(), static_cast<int64_t>(kMol.size()));
-  s.SetPosition(0);
+  Fill(s, kMol);
   if (!t.ReadFromMDLMolStream(s)) std::abort();
 }
 
@@ -66,17 +65,6 @@ std::optional<String> ReadThreeAtoms(std::string_view input, Reader read) {
   CloseFile(f);
   if (!ok || t.NAtoms() != 3) return std::nullopt;
   return t.StrucName();
-}
-
-/// The text a writer puts into the scratch file.
-template <typename Write>
-std::string WrittenToScratch(Write write) {
-  TextFile f;
-  AssignFile(f, ScratchName());
-  Rewrite(f);
-  write(f);
-  CloseFile(f);
-  return ScratchBytes();
 }
 
 }  // namespace qelta::fuzz

@@ -82,16 +82,6 @@ inline String ScratchFileWith(const uint8_t* data, size_t size) {
   return Utf8ToString(detail::ScratchPath());
 }
 
-/// Splits a writer's output at the marker it was given as the text: the run goes in the marker's place.
-inline std::string ReplaceMarker(std::string written, std::string_view marker, std::string_view run) {
-  const std::size_t at = written.find(marker);
-  if (at == std::string::npos) std::abort();  // the writer changed the marker: the frame would miss the place
-  return written.replace(at, marker.size(), run);
-}
-
-/// The text of a marker the writers keep as it is (letters only), to be replaced by the run.
-inline constexpr std::string_view kMarker = "qeltasweepmarker";
-
 }  // namespace qelta::fuzz
 
 /// Names this target's sweep place: QELTA_FUZZ_SWEEP(frame, holds[, text bytes[, bare[, timed]]]).

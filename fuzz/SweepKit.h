@@ -2,6 +2,7 @@
 // Helpers of the targets' sweep places (QELTA_FUZZ_SWEEP): a writer's output as bytes, with the marker it was
 // given replaced by the run, and whether a text a reader made holds the run.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -9,8 +10,19 @@
 #include "FuzzDriver.h"
 #include "Graphics.h"
 #include "Streams.h"
+#include "TextFiles.h"
 
 namespace qelta::fuzz {
+
+/// Splits a writer's output at the marker it was given as the text: the run goes in the marker's place.
+inline std::string ReplaceMarker(std::string written, std::string_view marker, std::string_view run) {
+  const std::size_t at = written.find(marker);
+  if (at == std::string::npos) std::abort();  // the writer changed the marker: the frame would miss the place
+  return written.replace(at, marker.size(), run);
+}
+
+/// The text of a marker the writers keep as it is (letters only), to be replaced by the run.
+inline constexpr std::string_view kMarker = "qeltasweepmarker";
 
 /// The bytes of a memory stream a writer filled.
 inline std::string BytesOf(TMemoryStream& s) {
@@ -29,6 +41,17 @@ inline std::string ScratchBytes() {
     std::fclose(f);
   }
   return bytes;
+}
+
+/// The text a writer puts into the scratch file.
+template <typename Write>
+std::string WrittenToScratch(Write write) {
+  TextFile f;
+  AssignFile(f, ScratchName());
+  Rewrite(f);
+  write(f);
+  CloseFile(f);
+  return ScratchBytes();
 }
 
 /// What a writer puts into a memory stream.

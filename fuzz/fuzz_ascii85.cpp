@@ -23,8 +23,7 @@ QELTA_FUZZ_SWEEP(
     },
     [](std::string_view input, char, std::size_t n) {
       qelta::TMemoryStream source, target;
-      source.WriteBuffer(input.data(), static_cast<int64_t>(input.size()));
-      source.SetPosition(0);
+      qelta::fuzz::Fill(source, input);
       return qelta::DecodeASCII85(source, target) == 0 && static_cast<std::size_t>(target.Size()) >= n / 5 * 4;
     },
     "abcABC019")

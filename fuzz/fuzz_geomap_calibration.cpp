@@ -46,12 +46,10 @@ QELTA_FUZZ_SWEEP(
     [](std::string_view run) {
       qelta::TCalibData record;
       record.Caption = qelta::fuzz::MarkerText();
-      qelta::TextFile f;
-      qelta::AssignFile(f, qelta::fuzz::ScratchFileWith(nullptr, 0));
-      qelta::Rewrite(f);
-      qelta::WriteRawCalDataToOpenXMLFile(f, true, u"sweep", record, qelta::cmBiquadraticPn);
-      qelta::CloseFile(f);
-      return qelta::fuzz::ReplaceMarker(qelta::fuzz::ScratchBytes(), qelta::fuzz::kMarker, run);
+      const std::string written = qelta::fuzz::WrittenToScratch([&](qelta::TextFile& f) {
+        qelta::WriteRawCalDataToOpenXMLFile(f, true, u"sweep", record, qelta::cmBiquadraticPn);
+      });
+      return qelta::fuzz::ReplaceMarker(written, qelta::fuzz::kMarker, run);
     },
     [](std::string_view input, char byte, std::size_t n) {
       qelta::TCalibData record;

@@ -26,12 +26,9 @@ QELTA_FUZZ_SWEEP(
     [](std::string_view run) {
       qelta::TCustomTextLabel label;
       label.SetCaption(qelta::fuzz::MarkerText());
-      qelta::TextFile f;
-      qelta::AssignFile(f, qelta::fuzz::ScratchFileWith(nullptr, 0));
-      qelta::Rewrite(f);
-      label.WriteToOpenXMLFile(f, true, u"sweep", 2);
-      qelta::CloseFile(f);
-      return qelta::fuzz::ReplaceMarker(qelta::fuzz::ScratchBytes(), qelta::fuzz::kMarker, run);
+      const std::string written =
+          qelta::fuzz::WrittenToScratch([&](qelta::TextFile& f) { label.WriteToOpenXMLFile(f, true, u"sweep", 2); });
+      return qelta::fuzz::ReplaceMarker(written, qelta::fuzz::kMarker, run);
     },
     [](std::string_view input, char byte, std::size_t n) {
       qelta::TCustomTextLabel label;

@@ -144,7 +144,7 @@ class TMessageBoxForm final : public TDialogForm {
   static int WidestBox() { return std::max(qelta::Screen()->Width(), kMinWidth); }
   TRect PlaceCaption(const String& caption);
   int FitText(int width);
-  int PlaceButtons(TMsgDlgButtons offered, int top, int width);
+  void PlaceButtons(const std::vector<TBoxButton>& buttons, int top, int x);
   void Focus(int index);
   void Scroll(TScrollStep step, int position);
   /// Scrolls the text for Up, Down, PgUp and PgDn while it scrolls; false for other keys.
@@ -166,12 +166,15 @@ TMessageBoxForm::TMessageBoxForm(const String& text, const String& caption, TMsg
   FText->SetTransparent(true);
   FText->SetBounds(kTextLeft, title.Bottom > 0 ? title.Bottom + kCaptionGap : kTextTop, 0, 0);
   FText->SetCaption(text);
-  const int count = static_cast<int>(BoxButtonsOf(offered).size());
+  const std::vector<TBoxButton> buttons = BoxButtonsOf(offered);
+  const int count = static_cast<int>(buttons.size());
   const int row = count * kButtonWidth + (count - 1) * kButtonSpacing;
   const int wanted = std::max({kMinWidth, FText->Width() + 2 * kTextLeft, row + 2 * kBottom, title.Right + kTextLeft});
   const int width = FitText(std::min(wanted, WidestBox()));
   SetClientWidth(width);
-  SetClientHeight(PlaceButtons(offered, FText->Top() + FText->Height() + kGap, width) + kButtonHeight + kBottom);
+  const int top = FText->Top() + FText->Height() + kGap;
+  PlaceButtons(buttons, top, (width - row) / 2);
+  SetClientHeight(top + kButtonHeight + kBottom);
   const auto chosen = std::find(FAnswers.begin(), FAnswers.end(), defaultAnswer);
   Focus(chosen != FAnswers.end() ? static_cast<int>(chosen - FAnswers.begin()) : 0);
 }
@@ -207,11 +210,8 @@ int TMessageBoxForm::FitText(int width) {
   return std::min(std::max(width, barLeft + kScrollBarSize + kTextLeft), WidestBox());
 }
 
-/// The buttons in a row centred at `top`; answers `top`.
-int TMessageBoxForm::PlaceButtons(TMsgDlgButtons offered, int top, int width) {
-  const std::vector<TBoxButton> buttons = BoxButtonsOf(offered);
-  const int count = static_cast<int>(buttons.size());
-  int x = (width - (count * kButtonWidth + (count - 1) * kButtonSpacing)) / 2;
+/// The buttons in a row at `top`, the first at `x`.
+void TMessageBoxForm::PlaceButtons(const std::vector<TBoxButton>& buttons, int top, int x) {
   for (const TBoxButton& b : buttons) {
     auto* button = new TBoxButtonControl(this);
     const TModalResult answer = b.Answer;
@@ -221,7 +221,6 @@ int TMessageBoxForm::PlaceButtons(TMsgDlgButtons offered, int top, int width) {
     FAnswers.push_back(answer);
     x += kButtonWidth + kButtonSpacing;
   }
-  return top;
 }
 
 void TMessageBoxForm::Focus(int index) {

@@ -94,6 +94,14 @@ std::vector<std::string> NewCopiesOf(const TempDir& dir, const std::string& name
   return copies;
 }
 
+// A save killed after a was renamed, before b's old file got its second name: a is new (its old contents
+// under a second name), b and c wait as temporaries; with dropNewB b's temporary is gone too.
+void KilledAfterTheFirstRename(const TempDir& dir, bool dropNewB) {
+  KilledSave(dir, {OsCall::Link, 2}, [](FaultyOs&) {});
+  if (dropNewB)
+    for (const std::string& t : NewCopiesOf(dir, "b")) ::unlink(dir.NativeOf(t).c_str());
+}
+
 // A file layer whose second rename and every later one fail: a group cannot put its first file back.
 struct StuckOs : FaultyOs {
   int RenameReplacing(const std::string& from, const std::string& to) override {
@@ -191,9 +199,7 @@ TEST(TSaveRecord, FinishesUndoesOrReadsAroundWhatIsThere) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     TempDir dir;
-    KilledSave(dir, {OsCall::Link, 2}, [](FaultyOs&) {});
-    if (c.DropNewB)
-      for (const std::string& t : NewCopiesOf(dir, "b")) ::unlink(dir.NativeOf(t).c_str());
+    KilledAfterTheFirstRename(dir, c.DropNewB);
     if (c.DropOldA)
       for (const std::string& t : Temporaries(dir))
         if (t.rfind(".a.", 0) == 0) ::unlink(dir.NativeOf(t).c_str());
@@ -417,9 +423,7 @@ TEST(TSaveRecord, AFailedFlushWhileSettlingNamesItsFile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     TempDir dir;
-    KilledSave(dir, {OsCall::Link, 2}, [](FaultyOs&) {});
-    if (c.DropNewB)
-      for (const std::string& t : NewCopiesOf(dir, "b")) ::unlink(dir.NativeOf(t).c_str());
+    KilledAfterTheFirstRename(dir, c.DropNewB);
     TSaveRecord record;
     ASSERT_EQ(record.Read(dir / kRecord), 0);
     FaultyOs os;

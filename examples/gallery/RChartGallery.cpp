@@ -323,6 +323,8 @@ void Layers(GalleryPage& page) {
   c->SetRange(1, 0, 0, 60, 100);  // layer, x low, y low, x high, y high
   c->SetRange(2, 0, 0, 60, 5);
   c->JointLayers()->SetControlledLayerX(2, 1);
+  c->Scale1Y()->SetColorScale(clNavy);
+  c->Scale2Y()->SetColorScale(clRed);
   c->SetDataColor(c->Scale1Y()->ColorScale());  // each curve in the colour of its axis
   c->MoveTo(0, 20);
   for (int t = 1; t <= 60; ++t) c->DrawTo(t, 20 + 70 * (1 - std::exp(-t / 15.0)));

@@ -8,10 +8,10 @@
 #                                       page shows (make consumer-check)
 # The check allows a level of antialiasing in the text (as the golden pictures do), nothing more.
 set -euo pipefail
-cd "$(dirname "$0")/.."
 check=0
 if [[ ${1:-} == --check ]]; then check=1; shift; fi
-gallery=$1
+gallery=$(realpath "$1")
+cd "$(dirname "$0")/.."
 work=$(mktemp -d "${TMPDIR:-/tmp}/qelta-docpictures.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 "$gallery" "$work" >/dev/null

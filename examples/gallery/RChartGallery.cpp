@@ -14,6 +14,7 @@
 #include "Encoding.h"
 #include "Forms.h"
 #include "Qelta_rchart.h"
+#include "Testing.h"
 
 namespace qelta::gallery {
 namespace {
@@ -313,6 +314,7 @@ void CrossHairs(GalleryPage& page) {
 // Two layers over one time axis: layer 1 (left axis) in degrees, layer 2 (right axis) in bar. Layer 2's
 // x range follows layer 1's (JointLayers), so a pan or zoom of layer 1 moves both curves along t.
 void Layers(GalleryPage& page) {
+  TScriptedUser user;
   TForm form(nullptr);
   form.SetBounds(0, 0, 560, 300);
   TRChart* c = Place(form, 0, 0, 560, 300, u"two layers, one time axis");
@@ -332,13 +334,15 @@ void Layers(GalleryPage& page) {
   c->SetDataColor(c->Scale2Y()->ColorScale());
   c->MoveTo(0, 1);
   for (int t = 1; t <= 60; ++t) c->DrawTo(t, 1 + 3 * (1 - std::exp(-t / 8.0)));
-  AddShownForm(page, form, "rchart-layers.png",
-               "Two layers, each with its own ranges and axis; layer 2's x joined to layer 1's");
+  user.Show(&form);
+  page.Add(*user.Grab(&form), "rchart-layers.png",
+           "Two layers, each with its own ranges and axis; layer 2's x joined to layer 1's");
 }
 
 // The rims are fixed pixels: the axis labels of a wide range need a wider MarginLeft than the 50 pixels of
-// a new chart, and a logarithmic axis labels 1, 2 and 5 of each decade.
+// a new chart. The logarithmic axis labels its decades (and their 2 and 5 where there is room).
 void Rims(GalleryPage& page) {
+  TScriptedUser user;
   TForm form(nullptr);
   form.SetBounds(0, 0, 840, 260);
   for (int i = 0; i < 2; ++i) {
@@ -352,13 +356,15 @@ void Rims(GalleryPage& page) {
     c->MoveTo(1, 0);
     for (int k = 1; k <= 50; ++k) c->DrawTo(std::pow(10.0, k / 10.0), 200000 * std::sin(k / 8.0));
   }
-  AddShownForm(page, form, "rchart-rims.png",
-               "A logarithmic x axis and a y axis whose labels need more than the 50 pixels of the left rim");
+  user.Show(&form);
+  page.Add(*user.Grab(&form), "rchart-rims.png",
+           "A logarithmic x axis and a y axis whose labels need more than the 50 pixels of the left rim");
 }
 
 // A legend: one text label per curve in the curve's colour, placed in pixels (tlamNone), so it stays put
 // when the user pans or zooms; the first label's style is the template of the others.
 void Legend(GalleryPage& page) {
+  TScriptedUser user;
   TForm form(nullptr);
   form.SetBounds(0, 0, 520, 300);
   TRChart* c = Place(form, 0, 0, 520, 300, u"text labels as a legend");
@@ -379,11 +385,14 @@ void Legend(GalleryPage& page) {
   c->GetFTextLabel(first)->SetAlignment(taLeftJustify);
   c->GetFTextLabel(first)->SetMode(tlBox);
   for (int k = 1; k < 3; ++k) c->AddTextLabel(400, 40 + 20 * k, colors[k], names[k], first);
-  AddShownForm(page, form, "rchart-legend.png", "A legend of three text labels in pixels, one per curve");
+  user.Show(&form);
+  page.Add(*user.Grab(&form), "rchart-legend.png",
+           "A legend of three text labels in pixels, one per curve");
 }
 
 // Text items keep at most 15 characters (Windows-1252); a text label keeps the whole caption.
 void TextLimit(GalleryPage& page) {
+  TScriptedUser user;
   TForm form(nullptr);
   form.SetBounds(0, 0, 420, 220);
   TRChart* c = Place(form, 0, 0, 420, 220, u"a text item and a text label");
@@ -393,12 +402,14 @@ void TextLimit(GalleryPage& page) {
   c->MarkAt(2, 3, 3);
   const int n = c->AddTextLabel(2.3, 3, clBlack, u"inner vessel temperature", 0);
   c->GetFTextLabel(n)->SetAlignment(taLeftJustify);
-  AddShownForm(page, form, "rchart-text-limit.png",
-               "Text(..., \"inner vessel temperature\") keeps \"inner vessel te\"; the text label below keeps it all");
+  user.Show(&form);
+  page.Add(*user.Grab(&form), "rchart-text-limit.png",
+           "Text(..., \"inner vessel temperature\") keeps \"inner vessel te\"; the text label below keeps it all");
 }
 
 // The item list saved (SaveData) and loaded into a second chart (LoadData): the same picture.
 void ItemFile(GalleryPage& page) {
+  TScriptedUser user;
   TForm form(nullptr);
   form.SetBounds(0, 0, 640, 240);
   TRChart* drawn = Place(form, 0, 0, 320, 240, u"drawn");
@@ -416,7 +427,9 @@ void ItemFile(GalleryPage& page) {
   drawn->SaveData(Utf8ToString(file.string()));  // 104 bytes an item
   loaded->LoadData(Utf8ToString(file.string()), false);
   std::filesystem::remove(file);
-  AddShownForm(page, form, "rchart-item-file.png", "SaveData of the left chart, LoadData into the right one");
+  user.Show(&form);
+  page.Add(*user.Grab(&form), "rchart-item-file.png",
+           "SaveData of the left chart, LoadData into the right one");
 }
 
 }  // namespace

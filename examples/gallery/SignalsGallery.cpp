@@ -16,6 +16,7 @@
 #include "Qelta_vector.h"
 #include "Qelta_wavelet.h"
 #include "Random.h"
+#include "Testing.h"
 
 namespace qelta::gallery {
 namespace {
@@ -67,6 +68,7 @@ std::vector<double> Weights(TFastFourierWgtWin window, int n) {
 }
 
 void Windows(GalleryPage& page) {
+  TScriptedUser user;
   TForm form(nullptr);
   form.SetBounds(0, 0, 960, 320);
   TRChart* h = Place(form, 0, 0, 400, 320, u"fwHamming, N = 16");
@@ -88,13 +90,15 @@ void Windows(GalleryPage& page) {
   for (int i = 0; i < 7; ++i) Curve(all, colors[i], x, Weights(windows[i], 64));
   Legend(all, 460, {{clGray, u"fwTriangle"}, {clBlue, u"fwCos2"}, {clGreen, u"fwGauss"}, {clRed, u"fwHamming"},
                     {clPurple, u"fwBlackman"}, {clTeal, u"fwBlkmHarris"}, {clMaroon, u"fwBlkmNuttall"}});
-  AddShownForm(page, form, "signals-windows.png",
-               "The windows as Transform weights samples 1..N: each peaks at sample N/2; beside it the textbook Hamming");
+  user.Show(&form);
+  page.Add(*user.Grab(&form), "signals-windows.png",
+           "The windows as Transform weights samples 1..N: each peaks at sample N/2; beside it the textbook Hamming");
 }
 
 // The magnitude spectrum of sin(2 pi 50.5 t) + 0.0003 sin(2 pi 200 t), 1024 samples 1/1024 s apart (lines 1 Hz
 // apart), with the rectangle and the Hamming window, on a logarithmic axis (labels need a wider left rim).
 void Spectrum(GalleryPage& page) {
+  TScriptedUser user;
   TForm form(nullptr);
   form.SetBounds(0, 0, 620, 320);
   TRChart* c = Place(form, 0, 0, 620, 320, u"GetMagnitude over FreqOfLine");
@@ -118,13 +122,15 @@ void Spectrum(GalleryPage& page) {
     Curve(c, window == fwHamming ? clRed : clNavy, hz, magnitude);
   }
   Legend(c, 420, {{clNavy, u"fwRectangle"}, {clRed, u"fwHamming"}});
-  AddShownForm(page, form, "signals-spectrum.png",
-               "A tone between two lines and a tone 70 dB lower: the rectangle's leakage hides it, Hamming shows it");
+  user.Show(&form);
+  page.Add(*user.Grab(&form), "signals-spectrum.png",
+           "A tone between two lines and a tone 70 dB lower: the rectangle's leakage hides it, Hamming shows it");
 }
 
 // 60 noisy samples and two smoothers of 9 points: each repeats its first and last smoothed value over the
 // 4 samples at either end.
 void Smoothing(GalleryPage& page) {
+  TScriptedUser user;
   TForm form(nullptr);
   form.SetBounds(0, 0, 620, 320);
   TRChart* c = Place(form, 0, 0, 620, 320, u"MovingAverageSmooth and PolynomialSmooth, Len 9");
@@ -143,13 +149,15 @@ void Smoothing(GalleryPage& page) {
   Curve(c, clNavy, x, yMean);
   Curve(c, clRed, x, yPoly);
   Legend(c, 430, {{clGray, u"samples"}, {clNavy, u"moving average"}, {clRed, u"polynomial (Savitzky-Golay)"}});
-  AddShownForm(page, form, "signals-smoothing.png",
-               "Smoothing with 9 points: the first and the last 4 values repeat the nearest smoothed one");
+  user.Show(&form);
+  page.Add(*user.Grab(&form), "signals-smoothing.png",
+           "Smoothing with 9 points: the first and the last 4 values repeat the nearest smoothed one");
 }
 
 // A ramp with a step after sample 40 and one level of the Daubechies-4 transform: detail l stands under
 // sample 2l, the last its taps reach (they reach back over samples 2l - 3..2l, wrapping before the first).
 void Wavelet(GalleryPage& page) {
+  TScriptedUser user;
   TForm form(nullptr);
   form.SetBounds(0, 0, 620, 440);
   TRChart* signal = Place(form, 0, 0, 620, 220, u"64 samples: a ramp, one step");
@@ -167,8 +175,9 @@ void Wavelet(GalleryPage& page) {
   detail->SetDataColor(clRed);
   detail->SetFillColor(clRed);
   for (int l = 1; l <= 32; ++l) detail->Rectangle(2 * l - 0.4, 0, 2 * l + 0.4, static_cast<double>(w.GetDataVal(32 + l)));
-  AddShownForm(page, form, "signals-wavelet.png",
-               "One level of D4: the step after sample 40 shows in detail 21 (samples 39..42); detail 1 wraps round");
+  user.Show(&form);
+  page.Add(*user.Grab(&form), "signals-wavelet.png",
+           "One level of D4: the step after sample 40 shows in detail 21 (samples 39..42); detail 1 wraps round");
 }
 
 }  // namespace

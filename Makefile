@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 WERROR ?= $(if $(CI),ON,OFF)
 
-.PHONY: all deps build test test-variants test-sanitize test-clang fuzz fuzz-sweep golden window-picture demo docs bench consumer-check clean
+.PHONY: all deps build test test-variants test-sanitize test-clang fuzz fuzz-sweep golden window-picture doc-pictures demo docs bench consumer-check clean
 
 all: build
 
@@ -58,6 +58,11 @@ window-picture: build
 	cmake -S examples/consumer -B build/consumer -DCMAKE_PREFIX_PATH=$(CURDIR)/build/stage $(CMAKE_FLAGS) >/dev/null
 	cmake --build build/consumer -j $(JOBS) --target quickstart_window
 	bash scripts/window-picture.sh build/consumer/quickstart_window examples/quickstart/window.png
+
+# Copies the pictures the README and the docs/ pages show (docs/images/) afresh from the gallery, each the
+# gallery's picture of the same name (scripts/doc-pictures.sh). consumer-check fails while one differs.
+doc-pictures: build
+	bash scripts/doc-pictures.sh ./build/examples/gallery/gallery
 
 demo: build
 	./build/examples/gallery/gallery build/gallery

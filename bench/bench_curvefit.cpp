@@ -64,6 +64,7 @@ struct TPlainSums {
 // Gap beside a plain loop in double: the fitter keeps its thirty sums in extended precision, as it
 //   prescribes, and guards the logarithms and reciprocals of each point; the anchor sums in double without
 //   guards.
+// Extended precision: the thirty sums.
 void BM_EnterStatValue1e7(benchmark::State& state) {
   constexpr int n = 10000000;
   const TPoints p = Noisy(n, 1);
@@ -111,6 +112,7 @@ void BM_KendallsTau50000(benchmark::State& state) {
   benchmark::DoNotOptimize(tau);
 }
 
+// OpenBLAS anchor: dgelsd.
 void BM_CalcPolyFitOrder5(benchmark::State& state) {
   constexpr int n = 1000000, order = 5;
   const TPoints p = Noisy(n, 3);

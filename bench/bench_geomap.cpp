@@ -244,6 +244,7 @@ void PrepareMap(TBenchMap& map, TCalibModel model) {
 // Gap beside Eigen's JacobiSVD: the refit also rebuilds the graticule matrix (a parabola per line) and the
 //   corners and resolution, and solves by SvdLeastSquares' accurate path (triangle and one-sided Jacobi in
 //   extended precision); the anchor solves the model's least squares alone in double.
+// Extended precision: the least squares of the accurate path (triangle and one-sided Jacobi).
 void BM_Recalc(benchmark::State& state) {
   const TCalibModel model = Models[state.range(0)];
   state.SetLabel(ModelNames[state.range(0)]);

@@ -84,6 +84,7 @@ void SingleThreaded() {
 // Gap beside cblas_dgemm: the rows below the top instruction level run our kernel held to older instructions
 //   (1 AVX2, 0 SSE2), the paths of processors without the newer ones, while OpenBLAS runs the kernel of its
 //   core type; the highest level this processor has is the one its user runs.
+// OpenBLAS anchor: cblas_dgemm.
 void BM_Multiply1000(benchmark::State& state) {
   SingleThreaded();
   const int saved = qelta::num_detail::KernelLevel();
@@ -104,6 +105,7 @@ void BM_Multiply1000(benchmark::State& state) {
   qelta::num_detail::SetKernelLevel(saved);
 }
 
+// OpenBLAS anchor: dgetrf.
 void BM_LUdecomposition500(benchmark::State& state) {
   SingleThreaded();
   constexpr int n = 500;
@@ -118,6 +120,7 @@ void BM_LUdecomposition500(benchmark::State& state) {
       [&] { dgetrf_(&n, &n, lu.data(), &n, ipiv.data(), &info); });
 }
 
+// OpenBLAS anchor: dgetrf and dgetri.
 void BM_Invert500(benchmark::State& state) {
   SingleThreaded();
   constexpr int n = 500, lwork = 64 * n;
@@ -141,6 +144,7 @@ void BM_Invert500(benchmark::State& state) {
 }
 
 // state.range(2): the anchor, 0 dgesvd('S', 'S'), 1 the divide-and-conquer driver dgesdd('S').
+// OpenBLAS anchor: dgesvd and dgesdd.
 void BM_SvdDecompose(benchmark::State& state) {
   SingleThreaded();
   const int m = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1));
@@ -180,6 +184,8 @@ void BM_SvdDecompose(benchmark::State& state) {
 //   triangle and one-sided Jacobi in extended precision, where dgelsd works in double; that path keeps 5.0
 //   digits on the power design where dgelsd keeps 4.4, and 11 on graded columns where it keeps 7.2. The ratio
 //   is the price of those digits.
+// Extended precision: the triangle and the one-sided Jacobi of the accurate path.
+// OpenBLAS anchor: dgelsd.
 void BM_SvdLeastSquares(benchmark::State& state) {
   SingleThreaded();
   const int m = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1)), nrhs = 1;
@@ -223,6 +229,7 @@ void BM_SvdLeastSquares(benchmark::State& state) {
 
 // Gap beside dsyev: the cyclic Jacobi the eigenvector routine prescribes, where LAPACK reduces to tridiagonal
 //   form first; another method would change the vectors a user gets in their last digits.
+// OpenBLAS anchor: dsyev.
 void BM_CalcEigVec300(benchmark::State& state) {
   SingleThreaded();
   constexpr int n = 300, lwork = 64 * n;

@@ -134,6 +134,7 @@ TMarks& Marks() {
 // Gap beside a plain loop: every item is mapped to its pixel in extended precision with the chart's log and
 //   off-scale checks, as its drawing maps it, so the item found is the one seen; the anchor maps in double
 //   and vectorises.
+// Extended precision: each item's mapping to its pixel.
 void BM_FindNearestItemScreen(benchmark::State& state) {
   TMarks& m = Marks();
   // The pixel mapping of the anchor: the chart's data area, as a plain linear map.

@@ -55,6 +55,7 @@ void BM_nDistriQuantile(benchmark::State& state) {
 // Gap beside gsl_sf_beta_inc: the continued fraction by the modified Lentz method with every step in extended
 //   precision, as the special functions prescribe, its factor's logarithms by our extended logarithm of a
 //   table; GSL steps in double. Sums in double would close it and break that rule.
+// Extended precision: the continued fraction and the logarithms of its factor.
 void BM_IncompleteBeta(benchmark::State& state) {
   gsl_set_error_handler_off();
   const std::vector<double> x = Uniform(0, 1, 2), a = Uniform(0.5, 60, 3), b = Uniform(0.5, 60, 4);
@@ -76,6 +77,7 @@ void BM_IncompleteBeta(benchmark::State& state) {
 //   and the logarithm by our extended logarithm of a table and a short series (logl again where the double's
 //   rounding is in doubt, so the result is logl's to the bit); GSL sums in double. Sums in double would close
 //   it and break that rule.
+// Extended precision: the series and the logarithm.
 void BM_LnGamma(benchmark::State& state) {
   const std::vector<double> x = Uniform(0.01, 200, 5);
   double s = 0;
@@ -91,6 +93,7 @@ int DegreesOf(int i) { return kDegrees[static_cast<std::size_t>(i) % std::size(k
 // Gap beside gsl_cdf_tdist_Pinv: Halley's method on the log of the smaller tail from Hill's start value, two
 //   or three values of the incomplete beta function in extended precision (closed forms at 1 and 2 degrees of
 //   freedom); what is left is the extended precision of those values.
+// Extended precision: the values of the incomplete beta function.
 void BM_tDistriQuantile(benchmark::State& state) {
   gsl_set_error_handler_off();
   const std::vector<double> p = Probabilities(6, kSearchCalls);
@@ -104,6 +107,7 @@ void BM_tDistriQuantile(benchmark::State& state) {
 // Gap beside gsl_cdf_chisq_Pinv: Halley's method on the log of the smaller tail from Best and Roberts' start
 //   value, two or three values of the incomplete gamma function in extended precision; what is left is that
 //   precision.
+// Extended precision: the values of the incomplete gamma function.
 void BM_chi2DistriQuantile(benchmark::State& state) {
   gsl_set_error_handler_off();
   const std::vector<double> p = Probabilities(7, kSearchCalls);
@@ -117,6 +121,7 @@ void BM_chi2DistriQuantile(benchmark::State& state) {
 // Gap beside gsl_cdf_fdist_Pinv: Halley's method on the log of the smaller tail from Paulson's start value or
 //   the beta function's series, two or three values of the incomplete beta function in extended precision;
 //   what is left is that precision.
+// Extended precision: the values of the incomplete beta function.
 void BM_FDistriQuantile(benchmark::State& state) {
   gsl_set_error_handler_off();
   const std::vector<double> p = Probabilities(8, kSearchCalls);

@@ -78,6 +78,7 @@ BENCHMARK(BM_FastFourier)
 // Gap beside gsl_wavelet_transform_forward: the transform sums in 80-bit extended precision into a scratch
 //   array zeroed before each step, as the unit promises, where GSL sums in double; the steps run in blocks
 //   with the taps in registers, bit for bit the plain loop. What is left is the 80-bit arithmetic itself.
+// Extended precision: the samples and every sum of the steps.
 void BM_Wavelet(benchmark::State& state) {
   const int n = 1 << 20;
   std::vector<double> anchor(static_cast<std::size_t>(n));

@@ -1176,8 +1176,13 @@ class TRChart : public TCustomRChart {
 /// constant normalised resistance, 2 x 19 arcs of constant normalised reactance, labels whose
 /// number grows with the size of the diagram in five detail levels). Items are drawn with the
 /// chart's primitives at reflection coefficients; the Calc... functions convert between normalised
-/// impedance and reflection coefficient. A new chart is isometric, shows -1.2..1.2 on both axes
-/// and hides every scale; it paints once its window exists.
+/// impedance and reflection coefficient. A new chart is isometric and hides every scale; it paints
+/// once its window exists. Its x axis runs over -1.2..1.2, and the isometric rule derives the y span
+/// from the x span whenever the control is sized: y spans 2.4 PH / PW around 0, PW and PH being the
+/// data area's width and height plus 1 (Width - MarginLeft - MarginRight - ShadowWidth + 1, likewise
+/// down). Only a square data area shows -1.2..1.2 on both axes (470 x 460 with the default margins
+/// 50, 20, 20, 40). On a control wider than that y spans less and the diagram is cut at the top and
+/// bottom (800 x 500: y -0.72..0.72); widen x by PW / PH to see it whole (-1.99..1.99 there).
 class TSmithChart : public TCustomRChart {
  public:
   explicit TSmithChart(TComponent* AOwner);

@@ -16,7 +16,10 @@ BUILD_DIR (default build-bench) is built with QELTA_BUILD_BENCH=ON:
   same work with a part left out, or a plain pass over the same data), so their ratio is the price of that part and
   no gap; '// Gap beside ANCHOR: reason' gives the reason of a row doing the same job as its anchor that may stand
   above 2x (a method the routine prescribes, or what would close the gap). Lines indented further continue a mark.
-  The page opens with a table of every same-job row above 2x with its reason; a cost row's note says what it is.
+  The page has a table of every same-job row above 2x with its reason; a cost row's note says what it is.
+  Two marks name the rows whose ratio moves on other machines: '// Extended precision: what runs in 80 bits' (ours
+  computes in 80-bit extended precision where the anchor works in double) and '// OpenBLAS anchor: its routines'
+  (the anchor's kernels follow OpenBLAS's core type); the page's section on other machines lists them.
 - waits (up to ten minutes) for the 1-minute load average to fall below 1.5 before the first program; runs a
   row whose spread is wider than 2x again on its own (up to twice) and keeps the narrowest run; names on the
   terminal every row with fewer than 5 interleaved repetitions.
@@ -47,7 +50,9 @@ FEWEST = 5           # the fewest interleaved repetitions a row should have
 GAP = 2.0            # a same-job row above this ratio is listed in the page's opening table
 GAPS_HEADING = f'Same-job rows above {GAP:.0f}x'
 GAPS_ANCHOR = GAPS_HEADING.lower().replace(' ', '-')  # the heading's anchor in rendered Markdown
-MARK = re.compile(r'(Cost reference|Gap beside (?P<anchor>.+?)):\s+(?P<text>.*)')
+MARK = re.compile(r'(?P<kind>Cost reference|Gap beside (?P<anchor>.+?)|Extended precision|OpenBLAS anchor):\s+'
+                  r'(?P<text>.*)')
+MACHINE_HEADING = 'On other machines'
 
 
 def fmt_seconds(s):
@@ -200,10 +205,12 @@ def marked_row(lines, start):
 
 
 def read_marks(program):
-    """The marks of the program's source: ({row: {'cost': text} or {'anchor': name, 'gap': text}}, problems).
-    A mark is a comment line '// Cost reference: ...' or '// Gap beside ANCHOR: ...' (lines whose text after '//'
-    starts with two blanks or more continue it); it belongs to the benchmark that the next statement defines or
-    registers: the name it gives with Name("..."), else its first BM_ name (with every '/' argument of it)."""
+    """The marks of the program's source: ({row: {'cost': text, 'anchor': name, 'gap': text, 'extended': text,
+    'openblas': text}, each key where its mark is there}, problems). A mark is a comment line '// Cost reference:
+    ...', '// Gap beside ANCHOR: ...', '// Extended precision: ...' or '// OpenBLAS anchor: ...' (lines whose text
+    after '//' starts with two blanks or more continue it); it belongs to the benchmark that the next statement
+    defines or registers: the name it gives with Name("..."), else its first BM_ name (with every '/' argument of
+    it)."""
     source = ROOT / 'bench' / f'{program}.cpp'
     try:
         lines = source.read_text().splitlines()
@@ -216,7 +223,8 @@ def read_marks(program):
             text = stripped[2:]
             found = MARK.fullmatch(text.strip())
             if found:
-                last = {'line': number + 1, 'anchor': found.group('anchor'), 'text': found.group('text')}
+                last = {'line': number + 1, 'kind': found.group('kind'), 'anchor': found.group('anchor'),
+                        'text': found.group('text')}
                 pending.append(last)
             elif last is not None and text.startswith('  ') and text.strip():
                 last['text'] += ' ' + text.strip()
@@ -230,10 +238,11 @@ def read_marks(program):
         for mark in pending:
             if row is None:
                 problems.append(f'bench/{source.name}:{mark["line"]}: a mark not beside a benchmark')
-            elif mark['anchor'] is None:
-                marks.setdefault(row, {})['cost'] = mark['text']
-            else:
+            elif mark['anchor'] is not None:
                 marks.setdefault(row, {}).update(anchor=mark['anchor'], gap=mark['text'])
+            else:
+                key = {'Cost reference': 'cost', 'Extended precision': 'extended'}.get(mark['kind'], 'openblas')
+                marks.setdefault(row, {})[key] = mark['text']
         pending = []
     return marks, problems
 
@@ -400,6 +409,39 @@ def run_date(results):
         return dates[0]
 
 
+def marked_rows(programs, marks, key):
+    """'`row` ([program](#program)): text' for every row of the programs marked with `key`, in page order."""
+    return [f'`{row}` ([{program}](#{program})): {mark[key].rstrip(".")}'
+            for program in programs for row, mark in marks.get(program, {}).items() if key in mark]
+
+
+def machine_note(programs, marks):
+    """The section on other machines: the ratios hold for the machine the page names; the rows that move
+    elsewhere, by their marks. The figures of the other machine were measured by hand once (thread CPU time, one
+    core), beside the page of the date they name."""
+    out = [
+        f'## {MACHINE_HEADING}',
+        '',
+        'The ratios hold for the machine named above. Two groups of rows move on other machines:',
+        '',
+        '- The rows where our code computes in 80-bit extended precision and its anchor in double: the x87 unit that '
+        'runs extended arithmetic stands beside the vector units differently from one processor to the next. '
+        'Measured once on an AMD EPYC (thread CPU time, one core) beside the page of 2026-12-13, these rows stood '
+        '1.2 to 4.6 times higher than on that page (an Intel Xeon): `BM_Wavelet` at 2.5 to 3.9 where it had 0.84, '
+        '`BM_LnGamma` at 2.0 for 1.65, `BM_IncompleteBeta` at 1.85 for 1.19. The rows, each with what runs in '
+        '80 bits:',
+        '',
+        *('  - ' + line for line in marked_rows(programs, marks, 'extended')),
+        '- The linear-algebra rows whose anchor is OpenBLAS: its kernels are those of the core type it picks for the '
+        'processor (named above and with each such program; OPENBLAS_CORETYPE sets it), and the core type alone '
+        'moves these rows by up to 2x. The rows, each with its anchor\'s routines:',
+        '',
+        *('  - ' + line for line in marked_rows(programs, marks, 'openblas')),
+        '',
+    ]
+    return out
+
+
 def page(build, programs, results, times, failed, kernel, load, marks, gaps):
     """The Markdown of the whole page; gaps: gap_rows' answer."""
     above = sum(1 for p in programs for r in rows_of(results.get(p, {})) if r[3] is not None and r[3] > GAP)
@@ -430,6 +472,7 @@ def page(build, programs, results, times, failed, kernel, load, marks, gaps):
         f'- Load average (1 min) at the start and the end: {load[0]:.2f}, {load[1]:.2f}',
         f'- Whole run: {total_wall:.0f} s wall, {total_cpu:.0f} s CPU (user + system) for {len(times)} programs',
         '',
+        *machine_note(programs, marks),
         f'## {GAPS_HEADING}',
         '',
         f'{above} rows stand above {GAP:.0f}x. {above - len(gaps)} of them compare with a cost reference (their notes '

@@ -12,7 +12,8 @@
 #    through every scenario (the numerics files with the map library loaded, the exits); the window
 #    quick start without a display says why in one line of its own and ends with 1;
 #  - the README's matrix snippet compiles with the includes it shows, the rest as the body of main;
-#  - the README's picture of the window quick start equals the one the program makes now (Xvfb);
+#  - the README's picture of the window quick start equals the one the program makes now (Xvfb), and every
+#    picture of docs/images the pages show equals the gallery's of the same name;
 #  - the add_subdirectory route: examples/consumer with the source tree as its subfolder (EXCLUDE_FROM_ALL),
 #    no build type of its own: the quick starts build (with <qelta/X.h> includes) and run, the host's build
 #    type stays its own (empty), and only the libraries they link are built.
@@ -51,6 +52,8 @@ cmake --build build/consumer -j "$jobs"
 (cd build/consumer && ./quickstart_matrix && ./quickstart_scale && ./quickstart_form)
 # The README's picture of the window quick start is what the program shows now.
 bash scripts/window-picture.sh --check build/consumer/quickstart_window examples/quickstart/window.png
+# The pages' pictures are what the gallery draws now.
+bash scripts/doc-pictures.sh --check build/examples/gallery/gallery
 
 if cmake -S examples/consumer -B build/consumer-missing -DCMAKE_PREFIX_PATH="$stage" \
      -DQELTA_CONSUMER_COMPONENTS="num;nosuch" >build/consumer-missing.log 2>&1; then

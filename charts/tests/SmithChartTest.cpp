@@ -259,6 +259,29 @@ TEST(SmithChart, WritingRangeXLowKeepsTheChartIsometric) {
   EXPECT_NEAR(s.RangeYHigh() - s.RangeYLow(), 5.0 * 141 / 211, 1e-12);
 }
 
+// The datasheet's sizes: sizing the control derives the y span from the x span (2.4 PH / PW, PW and
+// PH the data area plus 1), so only a square data area shows -1.2..1.2 both ways.
+TEST(SmithChart, SizingTheControlDerivesTheYSpanFromTheXSpan) {
+  const struct {
+    int w, h;
+    double yHalf;
+  } cases[] = {{800, 500, 1.2 * 441 / 731}, {470, 460, 1.2}, {400, 400, 1.2 * 341 / 331}};
+  for (const auto& c : cases) {
+    TTestSmith s;
+    s.SetBounds(0, 0, c.w, c.h);
+    EXPECT_EQ(s.RangeXLow(), -1.2) << c.w << " x " << c.h;
+    EXPECT_NEAR(s.RangeYHigh(), c.yHalf, 1e-12) << c.w << " x " << c.h;
+    EXPECT_NEAR(s.RangeYLow(), -c.yHalf, 1e-12) << c.w << " x " << c.h;
+  }
+  EXPECT_NEAR(1.2 * 441 / 731, 0.724, 5e-4);  // 800 x 500: the diagram is cut at the top and bottom
+  TTestSmith wide;
+  wide.SetBounds(0, 0, 800, 500);
+  wide.SetRangeXLow(-1.99);  // x widened by PW / PH shows the whole diagram
+  wide.SetRangeXHigh(1.99);
+  EXPECT_GE(wide.RangeYHigh(), 1.2);
+  EXPECT_NEAR(wide.RangeYHigh(), 1.99 * 441 / 731, 1e-12);
+}
+
 // Regression: the range writers ended by switching painting on, before the window existed or
 // against the host's suppression.
 TEST(SmithChart, TheRangeWritersGiveThePaintSuppressionBackAsItWas) {

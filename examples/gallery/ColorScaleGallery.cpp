@@ -1,5 +1,6 @@
 // Colour scales (qeltaplot): TColorScale placed on a form and shown, horizontal and vertical, with
-// and without ExtendColors, and on a descending axis. Doubles as a usage example of TColorScale.
+// and without ExtendColors, and on a descending axis; the colour interval beside the axis range.
+// Doubles as a usage example of TColorScale.
 #include "Gallery.h"
 
 #include "Forms.h"
@@ -18,6 +19,29 @@ TColorScale* Place(TForm& form, int x, int y, int w, int h, const char16_t* capt
   s->SetCaptionPosY(3);
   s->SetMarginTop(20);
   return s;
+}
+
+// The colour interval (ColorLow..ColorHigh) is set apart from the axis range (ScaleRangeLow..High): an axis
+// moved to 0..100 keeps the colours of a new scale on -10..10.
+void ColorsAndAxis(GalleryPage& page) {
+  TScriptedUser user;
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 350, 250);
+  const char16_t* captions[] = {u"axis 0..100, colours still -10..10", u"axis 0..100, colours 0..100",
+                                u"axis 0..100, colours 20..60, ExtendColors"};
+  for (int i = 0; i < 3; ++i) {
+    TColorScale* s = Place(form, 10, 10 + i * 80, 330, 75, captions[i]);
+    s->SetScaleRangeLow(0);
+    s->SetScaleRangeHigh(100);
+    if (i > 0) {
+      s->SetColorHigh(i == 1 ? 100 : 60);
+      s->SetColorLow(i == 1 ? 0 : 20);
+    }
+    s->SetExtendColors(i == 2);
+  }
+  user.Show(&form);
+  page.Add(*user.Grab(&form), "colorscale-ranges.png",
+           "The colour interval beside the axis range: moving the axis leaves the colours where they were");
 }
 
 }  // namespace
@@ -64,6 +88,7 @@ void ColorScaleGallery(GalleryPage& page) {
   page.Add(*picture, "colorscale.png",
            "Colour scales: the whole palette, a colour interval inside the axis without and with ExtendColors, "
            "a descending axis (the mirror), a grey palette of eight bands; vertical without and with ExtendColors");
+  ColorsAndAxis(page);
 }
 
 }  // namespace qelta::gallery

@@ -1,7 +1,9 @@
 // Charts (qeltaplot): TRChart placed on forms and shown: every item kind (and its black-and-white
 // copy), grid styles on linear and logarithmic axes, background pictures and areas, shadows, the
-// five standard layouts with two layers, text labels in their looks and attach modes, and the
-// cross-hairs. Doubles as a usage example of TRChart.
+// five standard layouts with two layers, text labels in their looks and attach modes, the
+// cross-hairs, two layers over one joined axis, rims for wide labels beside a logarithmic axis, a
+// legend of text labels, the text items' 15 characters and the item file. Doubles as a usage example
+// of TRChart.
 #include "Gallery.h"
 
 #include <cmath>
@@ -12,6 +14,7 @@
 #include "Encoding.h"
 #include "Forms.h"
 #include "Qelta_rchart.h"
+#include "Testing.h"
 
 namespace qelta::gallery {
 namespace {
@@ -308,6 +311,127 @@ void CrossHairs(GalleryPage& page) {
         "Cross-hairs: chBoth (red), chVert dashed (blue), chHoriz 3 pixels wide (green), chBox (purple)");
 }
 
+// Two layers over one time axis: layer 1 (left axis) in degrees, layer 2 (right axis) in bar. Layer 2's
+// x range follows layer 1's (JointLayers), so a pan or zoom of layer 1 moves both curves along t.
+void Layers(GalleryPage& page) {
+  TScriptedUser user;
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 560, 300);
+  TRChart* c = Place(form, 0, 0, 560, 300, u"two layers, one time axis");
+  c->SetStandardLayout(rcl_X1Bottom_Y2Both);
+  c->Scale1X()->SetCaption(u"t / s");
+  c->Scale1Y()->SetCaption(u"T / °C");
+  c->Scale2Y()->SetCaption(u"p / bar");
+  c->SetRange(1, 0, 0, 60, 100);  // layer, x low, y low, x high, y high
+  c->SetRange(2, 0, 0, 60, 5);
+  c->JointLayers()->SetControlledLayerX(2, 1);
+  c->Scale1Y()->SetColorScale(clNavy);
+  c->Scale2Y()->SetColorScale(clRed);
+  c->SetDataColor(c->Scale1Y()->ColorScale());  // each curve in the colour of its axis
+  c->MoveTo(0, 20);
+  for (int t = 1; t <= 60; ++t) c->DrawTo(t, 20 + 70 * (1 - std::exp(-t / 15.0)));
+  c->SetActiveLayer(2);  // the items from here on belong to layer 2
+  c->SetDataColor(c->Scale2Y()->ColorScale());
+  c->MoveTo(0, 1);
+  for (int t = 1; t <= 60; ++t) c->DrawTo(t, 1 + 3 * (1 - std::exp(-t / 8.0)));
+  user.Show(&form);
+  page.Add(*user.Grab(&form), "rchart-layers.png",
+           "Two layers, each with its own ranges and axis; layer 2's x joined to layer 1's");
+}
+
+// The rims are fixed pixels: the axis labels of a wide range need a wider MarginLeft than the 50 pixels of
+// a new chart. The logarithmic axis labels its decades (and their 2 and 5 where there is room).
+void Rims(GalleryPage& page) {
+  TScriptedUser user;
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 840, 260);
+  for (int i = 0; i < 2; ++i) {
+    TRChart* c = Place(form, i * 420, 0, 420, 260, i == 0 ? u"MarginLeft 50" : u"MarginLeft 80");
+    if (i == 1) c->SetMarginLeft(80);
+    c->Scale1X()->SetLogarithmic(true);
+    c->SetRange(1, 1, -150000, 100000, 250000);
+    c->SetGridStyle(gsDotLines);
+    c->SetGridColor(clSilver);
+    c->SetDataColor(clNavy);
+    c->MoveTo(1, 0);
+    for (int k = 1; k <= 50; ++k) c->DrawTo(std::pow(10.0, k / 10.0), 200000 * std::sin(k / 8.0));
+  }
+  user.Show(&form);
+  page.Add(*user.Grab(&form), "rchart-rims.png",
+           "A logarithmic x axis and a y axis whose labels need more than the 50 pixels of the left rim");
+}
+
+// A legend: one text label per curve in the curve's colour, placed in pixels (tlamNone), so it stays put
+// when the user pans or zooms; the first label's style is the template of the others.
+void Legend(GalleryPage& page) {
+  TScriptedUser user;
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 520, 300);
+  TRChart* c = Place(form, 0, 0, 520, 300, u"text labels as a legend");
+  c->SetRange(1, 0, -1.2, 10, 1.2);
+  const TColor colors[] = {clNavy, clMaroon, clGreen};
+  const char16_t* names[] = {u"— sin x", u"— cos x", u"— sin x cos x"};
+  for (int k = 0; k < 3; ++k) {
+    c->SetDataColor(colors[k]);
+    c->SetLineWidth(2);
+    for (int i = 0; i <= 100; ++i) {
+      const double x = i * 0.1, y = k == 0 ? std::sin(x) : k == 1 ? std::cos(x) : std::sin(x) * std::cos(x);
+      if (i == 0) c->MoveTo(x, y);
+      else c->DrawTo(x, y);
+    }
+  }
+  const int first = c->AddTextLabel(400, 40, colors[0], names[0], 0);
+  c->GetFTextLabel(first)->SetAttachToData(tlamNone);  // pixels of the control
+  c->GetFTextLabel(first)->SetAlignment(taLeftJustify);
+  c->GetFTextLabel(first)->SetMode(tlBox);
+  for (int k = 1; k < 3; ++k) c->AddTextLabel(400, 40 + 20 * k, colors[k], names[k], first);
+  user.Show(&form);
+  page.Add(*user.Grab(&form), "rchart-legend.png",
+           "A legend of three text labels in pixels, one per curve");
+}
+
+// Text items keep at most 15 characters (Windows-1252); a text label keeps the whole caption.
+void TextLimit(GalleryPage& page) {
+  TScriptedUser user;
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 420, 220);
+  TRChart* c = Place(form, 0, 0, 420, 220, u"a text item and a text label");
+  c->SetRange(1, 0, 0, 10, 10);
+  c->MarkAt(2, 7, 3);
+  c->Text(2, 7, 10, u"inner vessel temperature", 8, -6, taLeftJustify);  // kept: "inner vessel te"
+  c->MarkAt(2, 3, 3);
+  const int n = c->AddTextLabel(2.3, 3, clBlack, u"inner vessel temperature", 0);
+  c->GetFTextLabel(n)->SetAlignment(taLeftJustify);
+  user.Show(&form);
+  page.Add(*user.Grab(&form), "rchart-text-limit.png",
+           "Text(..., \"inner vessel temperature\") keeps \"inner vessel te\"; the text label below keeps it all");
+}
+
+// The item list saved (SaveData) and loaded into a second chart (LoadData): the same picture.
+void ItemFile(GalleryPage& page) {
+  TScriptedUser user;
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 640, 240);
+  TRChart* drawn = Place(form, 0, 0, 320, 240, u"drawn");
+  TRChart* loaded = Place(form, 320, 0, 320, 240, u"loaded from the file");
+  for (TRChart* c : {drawn, loaded}) c->SetRange(1, 0, 0, 10, 10);
+  drawn->SetFillColor(clYellow);
+  drawn->Rectangle(1, 1, 4, 4);
+  drawn->SetDataColor(clBlue);
+  drawn->MoveTo(0, 5);
+  for (int i = 1; i <= 50; ++i) drawn->DrawTo(i * 0.2, 5 + 3 * std::sin(i * 0.3));
+  drawn->SetDataColor(clRed);
+  for (int i = 1; i <= 9; ++i) drawn->MarkAt(i, 9, static_cast<uint8_t>(i));
+  drawn->Text(7, 2, 10, u"items");
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "qelta-gallery-items.dat";
+  drawn->SaveData(Utf8ToString(file.string()));  // 104 bytes an item
+  loaded->LoadData(Utf8ToString(file.string()), false);
+  std::filesystem::remove(file);
+  user.Show(&form);
+  page.Add(*user.Grab(&form), "rchart-item-file.png",
+           "SaveData of the left chart, LoadData into the right one");
+}
+
 }  // namespace
 
 void RChartGallery(GalleryPage& page) {
@@ -319,6 +443,11 @@ void RChartGallery(GalleryPage& page) {
   Layouts(page);
   Labels(page);
   CrossHairs(page);
+  Layers(page);
+  Rims(page);
+  Legend(page);
+  TextLimit(page);
+  ItemFile(page);
 }
 
 }  // namespace qelta::gallery

@@ -40,6 +40,7 @@
   TOPIC(WidgetsGallery)             \
   TOPIC(ContourPlotGallery)         \
   TOPIC(BoxPlotGallery)             \
+  TOPIC(SignalsGallery)             \
   TOPIC(TableEditorGallery)         \
   TOPIC(CalendarGallery)            \
   TOPIC(SmallControlsGallery)       \

@@ -313,6 +313,35 @@ TEST(TFastFourier, FrequenciesAndLines) {
   EXPECT_EQ(f.LineOfFreq(1e308, 1e308), 0);
 }
 
+// The conventions docs/signals.md states, on its worked example: samples 1..N hold x(n) at n = a - 1, the
+// stored lines are the conjugates of numpy.fft.fft's for a real signal, the magnitude and the two Fourier
+// coefficients read back a sinusoid's amplitude, the power is N times its mean square, and the two-quadrant
+// phase of cos(2 pi k n / N + phi) is -phi folded into -pi/2..pi/2.
+TEST(TFastFourier, ASinusoidReadsBackAsThePageSays) {
+  constexpr int n = 8;
+  TFastFourier f(nullptr);
+  f.SetNumData(n);
+  for (int a = 1; a <= n; ++a)
+    f.SetRealVal(a, 3 * std::sin(2 * std::numbers::pi * 2 * (a - 1) / n) +
+                        0.5 * std::cos(2 * std::numbers::pi * (a - 1) / n) + 2);
+  f.Transform();
+  EXPECT_NEAR(f.GetImagVal(3), 12, 1e-14);  // numpy.fft.fft gives -12i at index 2
+  EXPECT_NEAR(f.GetImagVal(7), -12, 1e-14);
+  EXPECT_NEAR(f.GetRealVal(2), 2, 1e-14);
+  EXPECT_NEAR(f.GetFSerSin(2), 3, 1e-14);
+  EXPECT_NEAR(f.GetMagnitude(2), 3, 1e-14);
+  EXPECT_NEAR(f.GetFSerCos(1), 0.5, 1e-14);
+  EXPECT_NEAR(f.GetMagnitude(0), 2, 1e-14);
+  EXPECT_NEAR(f.GetPowerSpec(2), 36, 1e-13);
+  EXPECT_NEAR(f.GetPowerSpec(0), 32, 1e-13);
+  EXPECT_NEAR(f.RMS(0, 4), std::sqrt(4 + 4.5 + 0.125), 1e-14);
+  for (const double phi : {0.3, -0.3, 2.0}) {
+    for (int a = 1; a <= n; ++a) f.SetRealVal(a, std::cos(2 * std::numbers::pi * (a - 1) / n + phi)), f.SetImagVal(a, 0);
+    f.Transform();
+    EXPECT_NEAR(f.GetPhase(1), phi == 2.0 ? std::numbers::pi - phi : -phi, 1e-14) << phi;
+  }
+}
+
 TEST(TFastFourier, ExtremesFollowEveryChange) {
   TFastFourier f(nullptr);
   f.SetNumData(8);

@@ -254,6 +254,28 @@ TEST(TWavelet1D, PartialInverseStartsAtTheCoarsestLevel) {
   EXPECT_EQ(zero.Data(), single.Data());
 }
 
+// The alignment docs/signals.md states: one level of order K is PyWavelets' periodic transform
+// (pywt.dwt(numpy.roll(x, K - 1), 'dbK', mode='periodization'), PyWavelets 1.1.1) of the signal delayed by
+// K - 1 samples, approximations and details with the same signs; reference values of the ramp 1..8.
+TEST(TWavelet1D, OneLevelIsThePeriodicTransformOfTheSignalDelayedByKMinusOne) {
+  const struct {
+    int order;
+    long double coefficients[8];
+  } cases[] = {
+      {1, {2.121320344, 4.949747468, 7.778174593, 10.606601718, -0.707106781, -0.707106781, -0.707106781,
+           -0.707106781}},
+      {2, {10.038195645, 2.310789035, 5.139216159, 7.967643284, -2.828427125, 0, 0, 0}},
+      {3, {8.628767485, 8.858262753, 2.570193380, 5.398620505, -3.793767651, 0.965340526, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    TWl w({1, 2, 3, 4, 5, 6, 7, 8}, c.order);
+    w.w.Transform(1);
+    for (int i = 0; i < 8; ++i)
+      EXPECT_NEAR(static_cast<double>(w.w.GetDataVal(i + 1)), static_cast<double>(c.coefficients[i]), 1e-9)
+          << c.order << " " << i;
+  }
+}
+
 TEST(TWavelet1D, OrderKGivesZeroDetailsOnPolynomialsBelowDegreeK) {
   // Details l whose taps start at or after the first sample (l >= K - 1) vanish.
   for (int k = 1; k <= 3; ++k)

@@ -152,11 +152,11 @@ bool TCurveFit::PolyFit(const char16_t* routine, uint8_t Order, std::span<double
     const double *x = Column(1), *y = Column(2);
     double centre = 0, scale = 1, ymean = 0, var = 0;
     if (Mean != nullptr) {
-      FData->MeanVar(1, 1, 1, std::max(n, 1), centre, var);
+      Store().MeanVar(1, 1, 1, std::max(n, 1), centre, var);
       if (*Mean == 0) *Mean = n > 0 ? centre : 0.0;
       centre = *Mean;
       scale = std::sqrt(var) > 0 ? std::sqrt(var) : 1.0;
-      if (n > 0) FData->MeanVar(2, 1, 2, n, ymean, var);
+      if (n > 0) Store().MeanVar(2, 1, 2, n, ymean, var);
     }
     // The design, column k (from 0) the power k + 1 and the last column 1 (a row of zeros when there
     // is no point), solved as SvdLeastSquares would, a block of rows at a time.

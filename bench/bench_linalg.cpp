@@ -223,10 +223,11 @@ void BM_SvdLeastSquares(benchmark::State& state) {
 
 // A graded design of m rows and n columns (the constant, then random integers in -2^20..2^20 times 2^0 to
 // 2^20), as the accuracy tests hold it; one copy per iteration, made outside the timing.
-// Gap beside dgelsd: the accurate path at every width, the rows reduced to a triangle in extended precision
-//   and the triangle decomposed by one-sided Jacobi in extended precision (some n^3 operations per sweep, a
-//   few sweeps), then U formed over the design (dgelsd forms none); it keeps 15 to 16 digits of these designs
-//   where dgelsd keeps 9 to 10. The ratio, growing with the columns, is the price of those digits.
+// Gap beside dgelsd: the accurate path at every width, the rows reduced to a triangle in extended precision,
+//   the triangle decomposed by one-sided Jacobi (sweeps in double, then in extended; n^3 operations each),
+//   U formed over the design (dgelsd forms none) and the solution refined with residuals in extended; it
+//   keeps 15 to 16 digits of these designs where dgelsd keeps 9 to 10. The ratio, growing with the columns
+//   as the sweeps' share grows, is the price of those digits.
 void BM_SvdLeastSquaresWide(benchmark::State& state) {
   SingleThreaded();
   const int m = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1)), nrhs = 1;

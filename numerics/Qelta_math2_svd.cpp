@@ -52,9 +52,11 @@
 // time through a Householder QR that keeps the triangle R and Q^T b in extended cells, the rows of a
 // block in double (TExtendedQR), and R is decomposed by one-sided Jacobi in extended (Hestenes;
 // J. Demmel and K. Veselic, Jacobi's method is more accurate than QR, SIAM J. Matrix Anal. Appl. 13
-// (1992) 1204-1245), whose errors stay relative to each column's size. SvdLeastSquares writes
-// U = Q [U'; 0] over A, the columns of small values orthonormalised and those of values set to 0
-// completed; the rule of 1e-14, Singular, ProcStat's 4n steps, SD and the False for a result that
+// (1992) 1204-1245), whose errors stay relative to each column's size. For speed its first sweeps run
+// in double on R rounded; their rotations V0 are applied to R in extended and the sweeps go on to
+// extended precision from R V0 (a sweep or two of tiny angles where some six of large ones were).
+// SvdLeastSquares writes U = Q [U'; 0] over A, the columns of small values orthonormalised and those
+// of values set to 0 completed; the rule of 1e-14, Singular, ProcStat's 4n steps, SD and the False for a result that
 // is not finite stay.
 // Why: with its bulk work in double, Golub-Reinsch's row reflections spread the rounding of the
 // large columns over the small ones, and rounded to double between blocks (or in [A1; R2]) the
@@ -69,9 +71,9 @@
 // its constant) kept 7.2 digits of graded columns where dgelsd keeps 9.7 and 15 predictors kept 12.0,
 // a step at the switch. It serves every width now; SvdDecompose, SvdBackSubstitute and the
 // pseudo-inverse stay on Golub-Reinsch and keep its speed. What the wider designs cost beside dgelsd
-// (bench_linalg, graded columns): about 4 times its time at 10^4 rows and 17 to 64 columns, 28 times
-// at 1,000 x 128 and 84 times at 1,000 x 256, where the Jacobi sweeps (some 6 n^3 extended operations
-// each) take most of it.
+// (bench_linalg, graded columns, the refinement below included): 5 to 6 times its time at 10^4 rows
+// and 17 to 64 columns, 10 times at 1,000 x 128 and 25 times at 1,000 x 256, where the Jacobi sweeps
+// (n^3 operations each) take most of it; before the sweeps in double below, 28 and 84 times there.
 // Deliberate deviation, a mended fault: at full rank (no value set to 0) the solution is refined
 // (R^T R d = A^T (b - A x), the semi-normal equations with the extended triangle, the residual and A^T r
 // in extended; G. Golub and J. H. Wilkinson, Numer. Math. 9 (1966) 139-148; A. Bjorck, BIT 7 (1967)
@@ -697,22 +699,34 @@ void Turn(int n, E* x, E* y, E c, E s) {
   }
 }
 
+/// Sum of squares of x (m elements).
+E SumOfSquares(int m, const E* x) {
+  E s = 0;
+  for (int i = 0; i < m; ++i) s += x[i] * x[i];
+  return s;
+}
+
 /// The rotation of columns p and q of a (m rows; v n rows alike) that makes them orthogonal; false
-/// when they are orthogonal within tol already or one has a sum of squares up to `tiny`.
-bool JacobiRotation(int m, int n, E* a, E* v, int p, int q, E tol, E tiny) {
+/// when they are orthogonal within tol already or one has a sum of squares up to `tiny`. sq holds the
+/// columns' sums of squares and follows the rotation (alpha - t gamma, beta + t gamma), taken anew
+/// where that cancels to below half.
+bool JacobiRotation(int m, int n, E* a, E* v, int p, int q, E tol, E tiny, std::vector<E>& sq) {
   E* ap = a + static_cast<int64_t>(p) * m;
   E* aq = a + static_cast<int64_t>(q) * m;
-  E alpha = 0, beta = 0, gamma = 0;
-  for (int i = 0; i < m; ++i) {
-    alpha += ap[i] * ap[i];
-    beta += aq[i] * aq[i];
-    gamma += ap[i] * aq[i];
-  }
-  if (alpha <= tiny || beta <= tiny || !(gamma * gamma > tol * tol * (alpha * beta))) return false;
+  const E alpha = sq[static_cast<std::size_t>(p)], beta = sq[static_cast<std::size_t>(q)];
+  if (alpha <= tiny || beta <= tiny) return false;
+  E gamma = 0;
+  for (int i = 0; i < m; ++i) gamma += ap[i] * aq[i];
+  if (!(gamma * gamma > tol * tol * (alpha * beta))) return false;
   const E zeta = (beta - alpha) / (2 * gamma), t = SignOf(1, zeta) / (std::fabs(zeta) + std::sqrt(1 + zeta * zeta));
   const E c = 1 / std::sqrt(1 + t * t);
   Turn(m, ap, aq, c, c * t);
   Turn(n, v + static_cast<int64_t>(p) * n, v + static_cast<int64_t>(q) * n, c, c * t);
+  E& sp = sq[static_cast<std::size_t>(p)];
+  E& sqq = sq[static_cast<std::size_t>(q)];
+  sp = alpha - t * gamma, sqq = beta + t * gamma;
+  if (!(sp >= alpha / 2)) sp = SumOfSquares(m, ap);
+  if (!(sqq >= beta / 2)) sqq = SumOfSquares(m, aq);
   return true;
 }
 
@@ -729,13 +743,69 @@ bool JacobiSvd(int m, int n, E* a, E* v) {
   E norm2 = 0;  // the squared Frobenius norm, which the rotations keep
   for (int64_t i = 0; i < static_cast<int64_t>(m) * n; ++i) norm2 += a[i] * a[i];
   const E tiny = tol * tol * norm2;
+  std::vector<E> sq(static_cast<std::size_t>(n));
   for (int sweep = 0; sweep < 60; ++sweep) {
+    for (int j = 0; j < n; ++j) sq[static_cast<std::size_t>(j)] = SumOfSquares(m, a + static_cast<int64_t>(j) * m);
     bool rotated = false;
     for (int p = 0; p < n; ++p)
-      for (int q = p + 1; q < n; ++q) rotated = JacobiRotation(m, n, a, v, p, q, tol, tiny) || rotated;
+      for (int q = p + 1; q < n; ++q) rotated = JacobiRotation(m, n, a, v, p, q, tol, tiny, sq) || rotated;
     if (!rotated) return true;
   }
   return false;
+}
+
+/// The rotations of a one-sided Jacobi in double on a (n x n, leading dimension n) rounded to doubles
+/// and scaled near 1 by a power of two: V0 (n x n), whose columns turn those of a nearly orthogonal, to
+/// the precision of double. At most 30 sweeps; rotations by the vector kernels.
+std::vector<double> DoubleJacobiRotations(int n, const E* a) {
+  const std::size_t cells = static_cast<std::size_t>(n) * n;
+  std::vector<double> d(cells), v(cells, 0.0);
+  E big = 0;
+  for (std::size_t i = 0; i < cells; ++i) big = std::max(big, std::fabs(a[i]));
+  const int e = big > 0 ? -std::ilogb(big) : 0;
+  for (std::size_t i = 0; i < cells; ++i) d[i] = static_cast<double>(std::ldexp(a[i], e));
+  for (int j = 0; j < n; ++j) v[static_cast<std::size_t>(j) * (n + 1)] = 1;
+  const double tol = std::numeric_limits<double>::epsilon() * n;
+  const double tiny = tol * tol * Dot(static_cast<int>(cells), d.data(), d.data());
+  for (int sweep = 0; sweep < 30; ++sweep) {
+    bool rotated = false;
+    for (int p = 0; p < n; ++p)
+      for (int q = p + 1; q < n; ++q) {
+        double* ap = d.data() + static_cast<int64_t>(p) * n;
+        double* aq = d.data() + static_cast<int64_t>(q) * n;
+        const double alpha = Dot(n, ap, ap), beta = Dot(n, aq, aq), gamma = Dot(n, ap, aq);
+        if (alpha <= tiny || beta <= tiny || !(gamma * gamma > tol * tol * (alpha * beta))) continue;
+        const double zeta = (beta - alpha) / (2 * gamma);
+        const double t = std::copysign(1.0, zeta) / (std::fabs(zeta) + std::sqrt(1 + zeta * zeta));
+        const double c = 1 / std::sqrt(1 + t * t);
+        Rotate(n, ap, aq, c, -c * t);  // as Turn: x' = c x - s y, y' = s x + c y
+        Rotate(n, v.data() + static_cast<int64_t>(p) * n, v.data() + static_cast<int64_t>(q) * n, c, -c * t);
+        rotated = true;
+      }
+    if (!rotated) break;
+  }
+  return v;
+}
+
+/// JacobiSvd on an upper triangle a (n x n), most of its sweeps in double: the rotations V0 of
+/// DoubleJacobiRotations first, then a V0 in extended, whose columns are orthogonal but for the
+/// rounding of double, and JacobiSvd on it to extended precision from v = V0 (a sweep or two of tiny
+/// angles instead of some six of large ones). V0 need not be orthogonal to the last bit: a v = U diag(w)
+/// holds for v as it stands, which is what the solution and SD take.
+bool JacobiSvdOfTriangle(int n, E* a, E* v) {
+  const std::vector<double> v0 = DoubleJacobiRotations(n, a);
+  const std::size_t cells = static_cast<std::size_t>(n) * n;
+  std::vector<E> x(cells, 0);
+  for (int j = 0; j < n; ++j)
+    for (int k = 0; k < n; ++k) {
+      const E f = v0[static_cast<std::size_t>(k + j * n)];
+      const E* ak = a + static_cast<int64_t>(k) * n;
+      E* xj = x.data() + static_cast<int64_t>(j) * n;
+      for (int i = 0; f != 0 && i <= k; ++i) xj[i] += ak[i] * f;  // a is 0 below its diagonal
+    }
+  std::copy(x.begin(), x.end(), a);
+  std::copy(v0.begin(), v0.end(), v);
+  return JacobiSvd(n, n, a, v);
 }
 
 }  // namespace
@@ -885,7 +955,7 @@ std::vector<double> Elements(const TVector& vec, int count) {
 }
 
 /// The singular value decomposition R = U diag(W) V^T of the triangle of qr (n columns) by
-/// JacobiSvd in extended, and Z, the first n elements of Q^T b; a column of U whose value is 0 stays
+/// JacobiSvdOfTriangle, and Z, the first n elements of Q^T b; a column of U whose value is 0 stays
 /// zero. The same ProcStat steps as Golub-Reinsch (4n). Fine is false for a non-finite cell or
 /// without convergence.
 struct TTriangleSvd {
@@ -904,7 +974,7 @@ struct TTriangleSvd {
       }
     for (int j = 0; j < n; ++j) V[static_cast<std::size_t>(j + j * n)] = 1;
     for (int k = 0; k < 4 * n; ++k) num_detail::CountProcStat();
-    Fine = finite && num_detail::JacobiSvd(n, n, U.data(), V.data());
+    Fine = finite && num_detail::JacobiSvdOfTriangle(n, U.data(), V.data());
     for (int j = 0; Fine && j < n; ++j)
       W[static_cast<std::size_t>(j)] = Direction(n, U.data() + static_cast<int64_t>(j) * n);
   }
@@ -969,8 +1039,9 @@ std::vector<Extended> RefinementStep(int m, int n, const num_detail::TRowFill& f
 
 /// Iterative refinement of x, the least-squares solution of full rank from the factors of qr: steps of
 /// RefinementStep while they shrink (the first at most a tenth of x, each later one at most half the one
-/// before), at most four. Each step takes the error down by about kappa eps, kappa the condition of
-/// the design with its columns scaled to one size, towards the exact solution of the doubles.
+/// before), at most four, or until one is below the last bit of x. Each step takes the error down by
+/// about kappa eps, kappa the condition of the design with its columns scaled to one size, towards the
+/// exact solution of the doubles.
 void Refine(int m, int n, const num_detail::TRowFill& fill, const num_detail::TExtendedQR& qr, double* x) {
   const auto largest = [n](const auto* v) {
     Extended big = 0;
@@ -983,6 +1054,7 @@ void Refine(int m, int n, const num_detail::TRowFill& fill, const num_detail::TE
     const Extended size = largest(d.data());
     if (!(size <= limit)) return;  // not shrinking (or not finite): x stays as it is
     for (int j = 0; j < n; ++j) x[j] = static_cast<double>(x[j] + d[static_cast<std::size_t>(j)]);
+    if (size <= largest(x) * 0x1p-60L) return;  // below the last bit of x: nothing more to gain
     limit = size / 2;
   }
 }

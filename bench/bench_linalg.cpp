@@ -173,6 +173,25 @@ void BM_SvdDecompose(benchmark::State& state) {
       [&] { qelta::SvdDecompose(&ma, &v, &w); }, [&] { anchor(work.data()); });
 }
 
+/// dgelsd on m x n designs with one right-hand side and rcond 1e-14, the cutoff of SvdLeastSquares: its
+/// workspace sized once by a query on a (m x n) and b (m).
+struct TDgelsd {
+  int M, N, Lwork = -1, Rank = 0, Info = 0;
+  std::vector<double> S, Work{0};
+  std::vector<int> Iwork{0};
+  TDgelsd(int m, int n, std::vector<double> a, std::vector<double> b) : M(m), N(n), S(n) {
+    Solve(a.data(), b.data());
+    Lwork = static_cast<int>(Work[0]);
+    Work.resize(static_cast<size_t>(Lwork));
+    Iwork.resize(static_cast<size_t>(std::max(Iwork[0], 1)));
+  }
+  void Solve(double* a, double* b) {
+    const int nrhs = 1;
+    const double rcond = 1e-14;
+    dgelsd_(&M, &N, &nrhs, a, &M, b, &M, S.data(), &rcond, &Rank, Work.data(), &Lwork, Iwork.data(), &Info);
+  }
+};
+
 // state.range(2): the design, 0 the powers 1, x, ..., x^(n-1) of x = 0..m-1, 1 random columns scaled
 // by 10^j (column j from 0). Each iteration solves 1000 copies (the solvers destroy their design),
 // made outside the timing; dgelsd with rcond 1e-14, the cutoff of SvdLeastSquares.
@@ -182,19 +201,14 @@ void BM_SvdDecompose(benchmark::State& state) {
 //   is the price of those digits.
 void BM_SvdLeastSquares(benchmark::State& state) {
   SingleThreaded();
-  const int m = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1)), nrhs = 1;
+  const int m = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1));
   constexpr int copies = 1000;
-  std::vector<double> a = RandomBlock(m, n, 8), b = RandomBlock(m, 1, 9), s(n), query(1);
+  std::vector<double> a = RandomBlock(m, n, 8), b = RandomBlock(m, 1, 9);
   for (int c = 0; c < n; ++c)
     for (int r = 0; r < m; ++r)
       a[r + static_cast<size_t>(c) * m] =
           state.range(2) == 0 ? std::pow(r, c) : a[r + static_cast<size_t>(c) * m] * std::pow(10.0, c);
-  const double rcond = 1e-14;
-  int rank = 0, info = 0, lwork = -1, iquery = 0;
-  dgelsd_(&m, &n, &nrhs, a.data(), &m, b.data(), &m, s.data(), &rcond, &rank, query.data(), &lwork, &iquery, &info);
-  lwork = static_cast<int>(query[0]);
-  std::vector<double> work(lwork);
-  std::vector<int> iwork(std::max(iquery, 1));
+  TDgelsd dgelsd(m, n, a, b);
   std::vector<std::vector<double>> as(copies), bs(copies);
   std::vector<std::unique_ptr<qelta::TMatrix>> designs;
   qelta::TVector rhs(nullptr), x(nullptr);
@@ -215,9 +229,7 @@ void BM_SvdLeastSquares(benchmark::State& state) {
         for (int i = 0; i < copies; ++i) qelta::SvdLeastSquares(designs[i].get(), &rhs, &x, singular, nullptr);
       },
       [&] {
-        for (int i = 0; i < copies; ++i)
-          dgelsd_(&m, &n, &nrhs, as[i].data(), &m, bs[i].data(), &m, s.data(), &rcond, &rank, work.data(), &lwork,
-                  iwork.data(), &info);
+        for (int i = 0; i < copies; ++i) dgelsd.Solve(as[i].data(), bs[i].data());
       });
 }
 
@@ -230,21 +242,16 @@ void BM_SvdLeastSquares(benchmark::State& state) {
 //   as the sweeps' share grows, is the price of those digits.
 void BM_SvdLeastSquaresWide(benchmark::State& state) {
   SingleThreaded();
-  const int m = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1)), nrhs = 1;
+  const int m = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1));
   std::mt19937_64 gen(11);
   std::uniform_int_distribution<int> cell(-(1 << 20), 1 << 20);
-  std::vector<double> a(static_cast<size_t>(m) * n), b(m), s(n), query(1), as, bs;
+  std::vector<double> a(static_cast<size_t>(m) * n), b(m), as, bs;
   for (int r = 0; r < m; ++r) {
     a[r] = 1;
     for (int c = 1; c < n; ++c) a[r + static_cast<size_t>(c) * m] = std::ldexp(cell(gen), 20 * (c - 1) / (n - 2));
     b[r] = cell(gen);
   }
-  const double rcond = 1e-14;
-  int rank = 0, info = 0, lwork = -1, iquery = 0;
-  dgelsd_(&m, &n, &nrhs, a.data(), &m, b.data(), &m, s.data(), &rcond, &rank, query.data(), &lwork, &iquery, &info);
-  lwork = static_cast<int>(query[0]);
-  std::vector<double> work(lwork);
-  std::vector<int> iwork(std::max(iquery, 1));
+  TDgelsd dgelsd(m, n, a, b);
   qelta::TMatrix design(nullptr);
   qelta::TVector rhs(nullptr), x(nullptr);
   rhs.Resize(m);
@@ -254,10 +261,7 @@ void BM_SvdLeastSquaresWide(benchmark::State& state) {
   RunSideBySide(
       state, [&] { Fill(design, a, m, n), as = a, bs = b; },
       [&] { qelta::SvdLeastSquares(&design, &rhs, &x, singular, nullptr); },
-      [&] {
-        dgelsd_(&m, &n, &nrhs, as.data(), &m, bs.data(), &m, s.data(), &rcond, &rank, work.data(), &lwork,
-                iwork.data(), &info);
-      });
+      [&] { dgelsd.Solve(as.data(), bs.data()); });
   if (std::fabs(x.GetVal(2) - bs[1]) > 1e-6 * (std::fabs(bs[1]) + 1e-300)) state.SkipWithError("different fits");
 }
 

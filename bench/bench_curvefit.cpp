@@ -109,7 +109,8 @@ void BM_SlidingWindow1e5(benchmark::State& state) {
         for (int s = 0; s < steps; ++s) f.EnterStatValue(p.x[at(s)], p.y[at(s)]);
         check += f.MeanY();
       });
-  if (window.NumData() != n || window.GetDataX(1) != p.x[at(next - n)]) state.SkipWithError("the window lost its order");
+  if (window.NumData() != n || window.GetDataX(1) != p.x[at(next - n)])
+    state.SkipWithError("the window lost its order");
   benchmark::DoNotOptimize(check);
 }
 

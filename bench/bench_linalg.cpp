@@ -1,11 +1,12 @@
 // Linear algebra beside single-threaded OpenBLAS (its BLAS and LAPACK): Multiply against
-// cblas_dgemm (on each instruction level of the kernels), LUdecomposition against dgetrf, Invert against dgetrf + dgetri, SvdDecompose against
-// dgesvd('S', 'S') on a square and a tall matrix and against dgesdd('S') on the square one, CalcEigVec against dsyev('V'), and CalcDistMat
-// (pairs per second) against a plain loop over the pairs, SvdLeastSquares on two short designs (21 x 6 powers of x,
-// 16 x 7 columns graded from 1 to 10^6) and on wide ones (17 to 256 columns graded from 2^0 to 2^20) against dgelsd. Each benchmark times both sides per
-// iteration on the same data; the reported time is Qelta's (through the public API, results
-// written into TMatrix objects), the counters give the anchor's time and the ratio Qelta / anchor.
-// Copies of the inputs that both sides need (in-place routines) are made outside the timing.
+// cblas_dgemm (on each instruction level of the kernels), LUdecomposition against dgetrf, Invert against dgetrf +
+// dgetri, SvdDecompose against dgesvd('S', 'S') on a square and a tall matrix and against dgesdd('S') on the square
+// one, CalcEigVec against dsyev('V'), and CalcDistMat (pairs per second) against a plain loop over the pairs,
+// SvdLeastSquares on two short designs (21 x 6 powers of x, 16 x 7 columns graded from 1 to 10^6) and on wide ones (17
+// to 256 columns graded from 2^0 to 2^20) against dgelsd. Each benchmark times both sides per iteration on the same
+// data; the reported time is Qelta's (through the public API, results written into TMatrix objects), the counters give
+// the anchor's time and the ratio Qelta / anchor. Copies of the inputs that both sides need (in-place routines) are
+// made outside the timing.
 
 #include <benchmark/benchmark.h>
 #include <cblas.h>

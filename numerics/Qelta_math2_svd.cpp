@@ -611,7 +611,8 @@ constexpr int kRowBlock = 1024;  ///< rows of a design the least-squares solver 
 /// is kept in double, as I + tau v v^T with v = [1; the block's column / u0], for ApplyQ.
 class TExtendedQR {
  public:
-  explicit TExtendedQR(int n, bool keepQ = false) : FN(n), FKeepQ(keepQ), FRz(static_cast<std::size_t>(n) * (n + 1), 0) {}
+  explicit TExtendedQR(int n, bool keepQ = false)
+      : FN(n), FKeepQ(keepQ), FRz(static_cast<std::size_t>(n) * (n + 1), 0) {}
   /// Folds in a block of rows: n + 1 columns (the design's, then b) with leading dimension ld,
   /// destroyed.
   void Add(int rows, double* block, int64_t ld) {
@@ -1004,7 +1005,7 @@ bool SolveTriangle(int n, TTriangleSvd& f, double* x, double* sd, bool& singular
 /// rows that fill gives (a block at a time), R the triangle of qr; the residual and A^T r in extended.
 /// Answers d (n elements).
 std::vector<Extended> RefinementStep(int m, int n, const num_detail::TRowFill& fill, const num_detail::TExtendedQR& qr,
-                              const double* x) {
+                                     const double* x) {
   const int rows = std::min(m, num_detail::kRowBlock);
   std::vector<double> block(static_cast<std::size_t>(rows) * (n + 1));
   std::vector<Extended> r(static_cast<std::size_t>(rows)), d(static_cast<std::size_t>(n), 0);
@@ -1140,18 +1141,20 @@ bool QRLeastSquares(TMatrix& A, const TVector& B, TVector* X, TVector* SD, bool&
   // A 2^-ea x' = B 2^-eb for x' = x 2^(ea - eb); the values, and so SD, are those of A 2^-ea
   const int ea = num_detail::ScaleDownHuge(m, n, ab.data(), m);
   const int eb = num_detail::ScaleDownHuge(m, 1, ab.data() + static_cast<int64_t>(m) * n, m);
-  const std::vector<double> cells(ab);  // for the refinement: the QR destroys ab
   num_detail::TExtendedQR qr(n, true);
   for (int r0 = 0; r0 < m; r0 += num_detail::kRowBlock)
     qr.Add(std::min(num_detail::kRowBlock, m - r0), ab.data() + r0, m);
   TTriangleSvd f(n, qr);
   std::vector<double> x(static_cast<std::size_t>(n)), sd(SD != nullptr ? x.size() : 0);
   if (!SolveTriangle(n, f, x.data(), SD != nullptr ? sd.data() : nullptr, singular)) return false;
-  if (!singular) {
+  if (!singular) {  // the rows again from A and B (the QR destroyed ab), scaled as they were
+    const double* cells = TMatrixAccess::Data(A);
+    const int64_t stride = TMatrixAccess::Stride(A);
     const num_detail::TRowFill rowsOf = [&](int r0, int r1, double* block, int64_t ld, double* rhs) {
-      for (int j = 0; j <= n; ++j)
-        std::copy(cells.data() + r0 + static_cast<int64_t>(j) * m, cells.data() + r1 + static_cast<int64_t>(j) * m,
-                  j < n ? block + j * ld : rhs);
+      for (int j = 0; j < n; ++j)
+        for (int i = r0; i < r1; ++i)
+          block[i - r0 + j * ld] = ea == 0 ? cells[i + j * stride] : std::ldexp(cells[i + j * stride], -ea);
+      for (int i = r0; i < r1; ++i) rhs[i - r0] = std::ldexp(B.GetVal(i + 1), -eb);
     };
     Refine(m, n, rowsOf, qr, x.data());
   }
@@ -1224,9 +1227,7 @@ bool SvdBackSubstitute(const TMatrix* U, const TMatrix* V, const TVector* W, TVe
 bool SvdLeastSquares(TMatrix* A, const TVector* B, TVector* X, bool& Singular, TVector* SD) {
   Singular = false;
   if (A == nullptr || B == nullptr || X == nullptr) return false;
-  return num_detail::GuardMemory(u"SvdLeastSquares", [&] {
-    return QRLeastSquares(*A, *B, X, SD, Singular);
-  });
+  return num_detail::GuardMemory(u"SvdLeastSquares", [&] { return QRLeastSquares(*A, *B, X, SD, Singular); });
 }
 
 }  // namespace qelta

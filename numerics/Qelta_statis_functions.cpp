@@ -198,7 +198,7 @@ class TLentz {
   E FC, FD;
 };
 
-constexpr E kConverged = 1e-18L;   // change of a convergent at which the fractions stop
+constexpr E kConverged = 1e-18L;    // change of a convergent at which the fractions stop
 constexpr int kMaxSteps = 1000000;  // far beyond the 2 sqrt(a) steps a = 10^9 needs; NaN stops here
 constexpr int kPartSteps = 100;     // the beta fraction's steps that stop at kRelStop
 

@@ -169,9 +169,15 @@ std::vector<std::optional<double>> Statistics(TCurveFit& f) {
   for (auto fit : {&TCurveFit::CalcLinFit, &TCurveFit::CalcReciLinFit, &TCurveFit::CalcHyperbolFit,
                    &TCurveFit::CalcReciHyperbolFit, &TCurveFit::CalcLogFit, &TCurveFit::CalcReciLogFit,
                    &TCurveFit::CalcPowerFit, &TCurveFit::CalcExponentialFit})
-    guarded(3, [&] { (f.*fit)(a, b, c); return std::vector<double>{a, b, c}; });
+    guarded(3, [&] {
+      (f.*fit)(a, b, c);
+      return std::vector<double>{a, b, c};
+    });
   for (auto fit : {&TCurveFit::CalcParabolFit, &TCurveFit::CalcGaussFit, &TCurveFit::CalcHoerlFit})
-    guarded(4, [&] { (f.*fit)(a, b, c, d); return std::vector<double>{a, b, c, d}; });
+    guarded(4, [&] {
+      (f.*fit)(a, b, c, d);
+      return std::vector<double>{a, b, c, d};
+    });
   f.CalcCircleFit(a, b, c), add({a, b, c});
   std::vector<double> p;
   bool singular = false, valid = false;
@@ -206,7 +212,8 @@ TEST(TCurveFit, RemovingAPointThatIsNotFiniteTakesTheSumsAnew) {
       TCurveFit f(nullptr);
       for (int i = 1; i <= 13; ++i) {
         if (i == at) f.EnterStatValue(bx, by);
-        if (i <= 12) f.EnterStatValue(good[static_cast<std::size_t>(i - 1)].first, good[static_cast<std::size_t>(i - 1)].second);
+        if (i <= 12)
+          f.EnterStatValue(good[static_cast<std::size_t>(i - 1)].first, good[static_cast<std::size_t>(i - 1)].second);
       }
       f.RemoveStatValue(at);
       const std::vector<std::optional<double>> got = Statistics(f);
@@ -215,7 +222,8 @@ TEST(TCurveFit, RemovingAPointThatIsNotFiniteTakesTheSumsAnew) {
       for (std::size_t i = 0; i < got.size(); ++i) {
         if (!got[i]) continue;  // refused: ErrIndic keeps what the bad point set
         ++compared;
-        EXPECT_EQ(std::memcmp(&*got[i], &*want[i], sizeof(double)), 0) << "statistic " << i << ": " << *got[i] << " for " << *want[i];
+        EXPECT_EQ(std::memcmp(&*got[i], &*want[i], sizeof(double)), 0)
+            << "statistic " << i << ": " << *got[i] << " for " << *want[i];
       }
       EXPECT_GE(compared, 60);
       EXPECT_TRUE(std::isnan(f.MinX()) || f.MinX() <= 1);  // the extremes stay as they were

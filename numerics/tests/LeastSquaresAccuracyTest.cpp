@@ -163,8 +163,14 @@ uint64_t Fnv1a(const std::vector<double>& cells, uint64_t h = 0xCBF29CE484222325
 TLeastSquaresRef MakeWideDesign(const TWideRef& w) {
   const int m = w.M, n = w.N;
   TSplitMix draw{static_cast<uint64_t>(m + n + w.Kind)};
-  TLeastSquaresRef d{"", m, n, std::vector<double>(static_cast<std::size_t>(m) * n), std::vector<double>(), w.C,
-                     w.Kind == test::wkPolynomial, 0};
+  TLeastSquaresRef d{"",
+                     m,
+                     n,
+                     std::vector<double>(static_cast<std::size_t>(m) * n),
+                     std::vector<double>(),
+                     w.C,
+                     w.Kind == test::wkPolynomial,
+                     0};
   const auto cell = [&](int i, int j) -> double& { return d.A[static_cast<std::size_t>(i + j * m)]; };
   for (int i = 0; i < m; ++i) {
     if (w.Kind == test::wkPolynomial) {
@@ -235,9 +241,9 @@ TEST(LeastSquaresAccuracy, ShortAndTallDesignsKeepTheSameDigits) {
 // 9.7 and 9.4; 15 predictors, 16 columns with the constant, kept 12.0 and 8.8): a user adding one
 // regressor lost four digits. Every route keeps at least dgelsd's digits on the same cells at 16, 17,
 // 32 and 64 columns: graded columns (2^0 to 2^20), nearly collinear ones, and polynomials on [-1, 1] up
-// to the orders where dgelsd keeps some digits, with SD as the plain twin gives it. The ridge routes solve on the columns centred (and, for
-// RidgeRegStd, divided by their deviations) in double, cells that differ from these by their rounding,
-// about dgelsd's own backward error: they are held within half a digit of it, as on the short designs.
+// to the orders where dgelsd keeps some digits, with SD as the plain twin gives it. The ridge routes solve on the
+// columns centred (and, for RidgeRegStd, divided by their deviations) in double, cells that differ from these by their
+// rounding, about dgelsd's own backward error: they are held within half a digit of it, as on the short designs.
 // (CalcCenteredPolyFit scales x by a deviation that is not a power of two either; it solves by the route
 // of CalcPolyFit.)
 TEST(LeastSquaresAccuracy, WideDesignsKeepAtLeastDgelsdsDigits) {
@@ -271,6 +277,7 @@ TEST(LeastSquaresAccuracy, WideDesignsKeepAtLeastDgelsdsDigits) {
     std::vector<double> cells = ref.A, b = ref.Y, px(static_cast<std::size_t>(ref.N)), psd(px.size());
     ASSERT_TRUE(num_detail::SvdSolve(ref.M, ref.N, cells.data(), b.data(), px.data(), psd.data(), singular));
     for (int j = 0; j < ref.N; ++j)
-      EXPECT_NEAR(sd.GetVal(j + 1), psd[static_cast<std::size_t>(j)], 1e-6 * psd[static_cast<std::size_t>(j)]) << WideName(w) << " " << j;
+      EXPECT_NEAR(sd.GetVal(j + 1), psd[static_cast<std::size_t>(j)], 1e-6 * psd[static_cast<std::size_t>(j)])
+          << WideName(w) << " " << j;
   }
 }

@@ -385,8 +385,8 @@ TEST(SvdLeastSquares, DesignsAtTheTopOfTheDoublesAnswerTrue) {
   };
   TBlock square = test::Block(2, 2), flat = scaled(test::RandomBlock(2, 3, 72), M);
   square(0, 0) = square(1, 0) = square(1, 1) = M, square(0, 1) = -M;
-  const TBlock designs[] = {square, scaled(test::RandomBlock(3, 3, 70), M), scaled(test::RandomBlock(6, 4, 71), 1.7e308),
-                            flat};
+  const TBlock designs[] = {square, scaled(test::RandomBlock(3, 3, 70), M),
+                            scaled(test::RandomBlock(6, 4, 71), 1.7e308), flat};
   for (const TBlock& d : designs) {
     SCOPED_TRACE(std::to_string(d.M) + " x " + std::to_string(d.N));
     std::vector<long double> want(static_cast<std::size_t>(d.N), 0);
@@ -400,7 +400,8 @@ TEST(SvdLeastSquares, DesignsAtTheTopOfTheDoublesAnswerTrue) {
         for (int q = 0; q < 2; ++q)
           for (int c = 0; c < 3; ++c) g[p][q] += a[p][c] * a[q][c];
       const long double det = g[0][0] * g[1][1] - g[0][1] * g[1][0];
-      const long double y0 = (g[1][1] * a[0][0] - g[0][1] * a[1][0]) / det, y1 = (g[0][0] * a[1][0] - g[1][0] * a[0][0]) / det;
+      const long double y0 = (g[1][1] * a[0][0] - g[0][1] * a[1][0]) / det,
+                        y1 = (g[0][0] * a[1][0] - g[1][0] * a[0][0]) / det;
       for (int c = 0; c < 3; ++c) want[static_cast<std::size_t>(c)] = a[0][c] * y0 + a[1][c] * y1;
     }
     TMatrix a(nullptr);
@@ -411,7 +412,8 @@ TEST(SvdLeastSquares, DesignsAtTheTopOfTheDoublesAnswerTrue) {
     bool singular = true;
     ASSERT_TRUE(SvdLeastSquares(&a, &b, &x, singular, &sd));
     EXPECT_EQ(singular, d.M < d.N);  // the padding row adds a zero value
-    for (int j = 0; j < d.N; ++j) EXPECT_NEAR(x.GetVal(j + 1), static_cast<double>(want[static_cast<std::size_t>(j)]), 1e-13) << j;
+    for (int j = 0; j < d.N; ++j)
+      EXPECT_NEAR(x.GetVal(j + 1), static_cast<double>(want[static_cast<std::size_t>(j)]), 1e-13) << j;
     for (int j = 1; j <= d.N; ++j) EXPECT_TRUE(std::isfinite(sd.GetVal(j)));
   }
 }

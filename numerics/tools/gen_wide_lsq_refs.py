@@ -28,31 +28,19 @@ import sys
 from fractions import Fraction
 from pathlib import Path
 
-sys.dont_write_bytecode = True  # no __pycache__ beside the shared helper
+sys.dont_write_bytecode = True  # no __pycache__ beside the shared helpers
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "scripts"))
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests"))
 from generated_source import emit  # noqa: E402
+from LeastSquaresRefs import digits, splitmix  # noqa: E402  (the short designs' generator)
 
 OUTPUT = Path(__file__).resolve().parent.parent / "tests" / "LeastSquaresWideRefs.h"
-MASK = (1 << 64) - 1
+MASK = (1 << 64) - 1  # FNV-1a's arithmetic
 
 # (kind, rows, columns with the constant); the seed is rows + columns + the kind's number.
 KINDS = {"graded": 0, "collinear": 1, "polynomial": 2}
 DESIGNS = [(kind, m, n) for kind in ("graded", "collinear") for m in (1000, 10000) for n in (16, 17, 32, 64)] + \
           [("polynomial", 1000, n) for n in (16, 17, 24, 32)]
-
-
-def splitmix(seed):
-    state = seed
-
-    def draw():
-        nonlocal state
-        state = (state + 0x9E3779B97F4A7C15) & MASK
-        z = state
-        z = ((z ^ (z >> 30)) * 0xBF58476D1CE4E5B9) & MASK
-        z = ((z ^ (z >> 27)) * 0x94D049BB133111EB) & MASK
-        return z ^ (z >> 31)
-
-    return draw
 
 
 def uniform_int(draw, e):
@@ -166,25 +154,6 @@ def fnv1a(cols, y):
         for byte in struct.pack("<d", v):
             h = ((h ^ byte) * 0x100000001B3) & MASK
     return h
-
-
-def digits(v):
-    """v with 40 significant digits, a long double literal."""
-    sign = "-" if v < 0 else ""
-    v = abs(v)
-    e = 0
-    while v >= 10:
-        v /= 10
-        e += 1
-    while v < 1:
-        v *= 10
-        e -= 1
-    m = round(v * 10 ** 39)
-    if m >= 10 ** 40:
-        m //= 10
-        e += 1
-    s = str(m)
-    return f"{sign}{s[0]}.{s[1:].rstrip('0') or '0'}e{e}L"
 
 
 PREAMBLE = """\

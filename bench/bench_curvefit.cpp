@@ -1,6 +1,8 @@
 // The curve fitter and the convex hull beside anchors doing the same job:
 //  - EnterStatValue of 10^7 points: a plain loop storing the points in two std::vectors and keeping
 //    the same thirty sums in double, without the guards (the cost of extended precision and guards);
+//  - a window of 10^5 points stepping 10^5 times (enter one point, remove the oldest): entering 10^5
+//    points into a fitter (what a step should cost about twice);
 //  - KendallsTau at n = 50,000: the textbook count of all pairs (the same counts, O(n^2));
 //  - CalcPolyFit of order 5 on 10^6 points: LAPACK's dgelsd on the same design (built in the timing);
 //  - Convex2DHull of 10^6 points uniform in a disk: qhull (libqhull_r, "qhull" in two dimensions).
@@ -81,6 +83,35 @@ void BM_EnterStatValue1e7(benchmark::State& state) {
         for (int i = 0; i < n; ++i) s.Enter(p.x[static_cast<std::size_t>(i)], p.y[static_cast<std::size_t>(i)]);
         check += s.s[1];
       });
+  benchmark::DoNotOptimize(check);
+}
+
+// Cost reference: the anchor only enters the points (one point's sums and a row of the store); a step of the
+//   window also removes the oldest point (its sums subtracted, the store's ring moved on).
+void BM_SlidingWindow1e5(benchmark::State& state) {
+  constexpr int n = 100000, steps = 100000;
+  const TPoints p = Noisy(n, 5);
+  const auto at = [&](int i) { return static_cast<std::size_t>(i % n); };
+  qelta::TCurveFit window(nullptr);
+  for (int i = 0; i < n; ++i) window.EnterStatValue(p.x[at(i)], p.y[at(i)]);
+  int next = n;
+  double check = 0;
+  RunSideBySide(
+      state,
+      [&] {
+        for (int s = 0; s < steps; ++s, ++next) {
+          window.EnterStatValue(p.x[at(next)], p.y[at(next)]);
+          window.RemoveStatValue(1);
+        }
+        check += window.MeanY();
+      },
+      [&] {
+        qelta::TCurveFit f(nullptr);
+        for (int s = 0; s < steps; ++s) f.EnterStatValue(p.x[at(s)], p.y[at(s)]);
+        check += f.MeanY();
+      });
+  if (window.NumData() != n || window.GetDataX(1) != p.x[at(next - n)])
+    state.SkipWithError("the window lost its order");
   benchmark::DoNotOptimize(check);
 }
 
@@ -182,6 +213,7 @@ void BM_Convex2DHull1e6(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_EnterStatValue1e7)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SlidingWindow1e5)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KendallsTau50000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalcPolyFitOrder5)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Convex2DHull1e6)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -1,11 +1,12 @@
 // Linear algebra beside single-threaded OpenBLAS (its BLAS and LAPACK): Multiply against
-// cblas_dgemm (on each instruction level of the kernels), LUdecomposition against dgetrf, Invert against dgetrf + dgetri, SvdDecompose against
-// dgesvd('S', 'S') on a square and a tall matrix and against dgesdd('S') on the square one, CalcEigVec against dsyev('V'), and CalcDistMat
-// (pairs per second) against a plain loop over the pairs, SvdLeastSquares on two short designs (21 x 6 powers of x,
-// 16 x 7 columns graded from 1 to 10^6) against dgelsd. Each benchmark times both sides per
-// iteration on the same data; the reported time is Qelta's (through the public API, results
-// written into TMatrix objects), the counters give the anchor's time and the ratio Qelta / anchor.
-// Copies of the inputs that both sides need (in-place routines) are made outside the timing.
+// cblas_dgemm (on each instruction level of the kernels), LUdecomposition against dgetrf, Invert against dgetrf +
+// dgetri, SvdDecompose against dgesvd('S', 'S') on a square and a tall matrix and against dgesdd('S') on the square
+// one, CalcEigVec against dsyev('V'), and CalcDistMat (pairs per second) against a plain loop over the pairs,
+// SvdLeastSquares on two short designs (21 x 6 powers of x, 16 x 7 columns graded from 1 to 10^6) and on wide ones (17
+// to 256 columns graded from 2^0 to 2^20) against dgelsd. Each benchmark times both sides per iteration on the same
+// data; the reported time is Qelta's (through the public API, results written into TMatrix objects), the counters give
+// the anchor's time and the ratio Qelta / anchor. Copies of the inputs that both sides need (in-place routines) are
+// made outside the timing.
 
 #include <benchmark/benchmark.h>
 #include <cblas.h>
@@ -177,10 +178,29 @@ void BM_SvdDecompose(benchmark::State& state) {
       [&] { qelta::SvdDecompose(&ma, &v, &w); }, [&] { anchor(work.data()); });
 }
 
+/// dgelsd on m x n designs with one right-hand side and rcond 1e-14, the cutoff of SvdLeastSquares: its
+/// workspace sized once by a query on a (m x n) and b (m).
+struct TDgelsd {
+  int M, N, Lwork = -1, Rank = 0, Info = 0;
+  std::vector<double> S, Work{0};
+  std::vector<int> Iwork{0};
+  TDgelsd(int m, int n, std::vector<double> a, std::vector<double> b) : M(m), N(n), S(n) {
+    Solve(a.data(), b.data());
+    Lwork = static_cast<int>(Work[0]);
+    Work.resize(static_cast<size_t>(Lwork));
+    Iwork.resize(static_cast<size_t>(std::max(Iwork[0], 1)));
+  }
+  void Solve(double* a, double* b) {
+    const int nrhs = 1;
+    const double rcond = 1e-14;
+    dgelsd_(&M, &N, &nrhs, a, &M, b, &M, S.data(), &rcond, &Rank, Work.data(), &Lwork, Iwork.data(), &Info);
+  }
+};
+
 // state.range(2): the design, 0 the powers 1, x, ..., x^(n-1) of x = 0..m-1, 1 random columns scaled
 // by 10^j (column j from 0). Each iteration solves 1000 copies (the solvers destroy their design),
 // made outside the timing; dgelsd with rcond 1e-14, the cutoff of SvdLeastSquares.
-// Gap beside dgelsd: every least-squares route on designs of up to 16 columns takes the accurate path, a
+// Gap beside dgelsd: every least-squares route takes the accurate path, a
 //   triangle and one-sided Jacobi in extended precision, where dgelsd works in double; that path keeps 5.0
 //   digits on the power design where dgelsd keeps 4.4, and 11 on graded columns where it keeps 7.2. The ratio
 //   is the price of those digits.
@@ -188,19 +208,14 @@ void BM_SvdDecompose(benchmark::State& state) {
 // OpenBLAS anchor: dgelsd.
 void BM_SvdLeastSquares(benchmark::State& state) {
   SingleThreaded();
-  const int m = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1)), nrhs = 1;
+  const int m = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1));
   constexpr int copies = 1000;
-  std::vector<double> a = RandomBlock(m, n, 8), b = RandomBlock(m, 1, 9), s(n), query(1);
+  std::vector<double> a = RandomBlock(m, n, 8), b = RandomBlock(m, 1, 9);
   for (int c = 0; c < n; ++c)
     for (int r = 0; r < m; ++r)
       a[r + static_cast<size_t>(c) * m] =
           state.range(2) == 0 ? std::pow(r, c) : a[r + static_cast<size_t>(c) * m] * std::pow(10.0, c);
-  const double rcond = 1e-14;
-  int rank = 0, info = 0, lwork = -1, iquery = 0;
-  dgelsd_(&m, &n, &nrhs, a.data(), &m, b.data(), &m, s.data(), &rcond, &rank, query.data(), &lwork, &iquery, &info);
-  lwork = static_cast<int>(query[0]);
-  std::vector<double> work(lwork);
-  std::vector<int> iwork(std::max(iquery, 1));
+  TDgelsd dgelsd(m, n, a, b);
   std::vector<std::vector<double>> as(copies), bs(copies);
   std::vector<std::unique_ptr<qelta::TMatrix>> designs;
   qelta::TVector rhs(nullptr), x(nullptr);
@@ -221,10 +236,40 @@ void BM_SvdLeastSquares(benchmark::State& state) {
         for (int i = 0; i < copies; ++i) qelta::SvdLeastSquares(designs[i].get(), &rhs, &x, singular, nullptr);
       },
       [&] {
-        for (int i = 0; i < copies; ++i)
-          dgelsd_(&m, &n, &nrhs, as[i].data(), &m, bs[i].data(), &m, s.data(), &rcond, &rank, work.data(), &lwork,
-                  iwork.data(), &info);
+        for (int i = 0; i < copies; ++i) dgelsd.Solve(as[i].data(), bs[i].data());
       });
+}
+
+// A graded design of m rows and n columns (the constant, then random integers in -2^20..2^20 times 2^0 to
+// 2^20), as the accuracy tests hold it; one copy per iteration, made outside the timing.
+// Gap beside dgelsd: the accurate path at every width, the rows reduced to a triangle in extended precision,
+//   the triangle decomposed by one-sided Jacobi (sweeps in double, then in extended; n^3 operations each),
+//   U formed over the design (dgelsd forms none) and the solution refined with residuals in extended; it
+//   keeps 15 to 16 digits of these designs where dgelsd keeps 9 to 10. The ratio, growing with the columns
+//   as the sweeps' share grows, is the price of those digits.
+void BM_SvdLeastSquaresWide(benchmark::State& state) {
+  SingleThreaded();
+  const int m = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1));
+  std::mt19937_64 gen(11);
+  std::uniform_int_distribution<int> cell(-(1 << 20), 1 << 20);
+  std::vector<double> a(static_cast<size_t>(m) * n), b(m), as, bs;
+  for (int r = 0; r < m; ++r) {
+    a[r] = 1;
+    for (int c = 1; c < n; ++c) a[r + static_cast<size_t>(c) * m] = std::ldexp(cell(gen), 20 * (c - 1) / (n - 2));
+    b[r] = cell(gen);
+  }
+  TDgelsd dgelsd(m, n, a, b);
+  qelta::TMatrix design(nullptr);
+  qelta::TVector rhs(nullptr), x(nullptr);
+  rhs.Resize(m);
+  x.Resize(n);
+  for (int r = 1; r <= m; ++r) rhs.SetVal(r, b[r - 1]);
+  bool singular = false;
+  RunSideBySide(
+      state, [&] { Fill(design, a, m, n), as = a, bs = b; },
+      [&] { qelta::SvdLeastSquares(&design, &rhs, &x, singular, nullptr); },
+      [&] { dgelsd.Solve(as.data(), bs.data()); });
+  if (std::fabs(x.GetVal(2) - bs[1]) > 1e-6 * (std::fabs(bs[1]) + 1e-300)) state.SkipWithError("different fits");
 }
 
 // Gap beside dsyev: the cyclic Jacobi the eigenvector routine prescribes, where LAPACK reduces to tridiagonal
@@ -281,5 +326,6 @@ BENCHMARK(BM_LUdecomposition500)->UseManualTime()->Iterations(10)->Unit(benchmar
 BENCHMARK(BM_Invert500)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SvdDecompose)->Args({500, 500, 0})->Args({2000, 200, 0})->Args({500, 500, 1})->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SvdLeastSquares)->Args({21, 6, 0})->Args({16, 7, 1})->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SvdLeastSquaresWide)->Args({10000, 17})->Args({10000, 32})->Args({10000, 64})->Args({1000, 128})->Args({1000, 256})->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalcEigVec300)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalcDistMat5000x20)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);

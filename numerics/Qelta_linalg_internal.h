@@ -117,17 +117,16 @@ bool SvdKernelGolubReinsch(int m, int n, double* a, double* v, double* w, bool w
 /// dimension m; fewer rows than columns are padded with zero rows) and right-hand side b (m
 /// elements), both destroyed: x (n elements) and, when sd is not null, the standard deviations;
 /// singular as there. False (x untouched) when the decomposition did not converge. What
-/// SvdLeastSquares did on every design before the narrow path: the plain twin of the tests.
+/// SvdLeastSquares did on every design before the path of an extended QR: the plain twin of the tests.
 bool SvdSolve(int m, int n, double* a, double* b, double* x, double* sd, bool& singular);
 /// fill(r0, r1, block, ld, rhs): rows r0..r1-1 of a design into block (column-major, leading
 /// dimension ld) and their right-hand sides into rhs.
 using TRowFill = std::function<void(int, int, double*, int64_t, double*)>;
 /// SvdLeastSquares on a design of m rows (m >= 1) that fill produces, a block of rows at a time (its
-/// rows reduced to a triangle as they come), so it is never held whole. Up to 16 columns, whatever
-/// the rows, the triangle is kept in extended cells and decomposed by one-sided Jacobi in extended,
+/// rows reduced to a triangle as they come), so it is never held whole. Whatever its rows and
+/// columns, the triangle is kept in extended cells and decomposed by one-sided Jacobi in extended,
 /// as SvdLeastSquares does: the same rule and ProcStat steps, without the digits Golub-Reinsch loses
-/// on nearly collinear columns of very different size (polynomials of readings far from 0). Wider
-/// designs: SvdSolve when short, Golub-Reinsch on the grown triangle when tall.
+/// on nearly collinear columns of very different size (polynomials of readings far from 0).
 bool SvdSolveByRows(int m, int n, const TRowFill& fill, double* x, double* sd, bool& singular);
 
 }  // namespace qelta::num_detail

@@ -76,7 +76,10 @@ bool SvdBackSubstitute(const TMatrix* U, const TMatrix* V, const TVector* W, TVe
 /// Least-squares solution X (n) of A x = B (A m x n, destroyed: it holds U afterwards). Singular
 /// values at most 1e-14 times the largest are set to 0 and make Singular true (an all-zero A
 /// too). False (X, SD untouched) when the decomposition failed, a cell of X or SD would not be
-/// finite (a design of subnormal cells) or an argument is nil.
+/// finite (a design of subnormal cells) or an argument is nil. At any width the rows are reduced to a
+/// triangle in extended precision, decomposed by one-sided Jacobi and, at full rank, the solution is
+/// refined with residuals in extended: errors relative to each column's size, at least the digits of
+/// LAPACK's dgelsd; its time some 5 times dgelsd's up to 64 columns, more beyond (n^3 sweeps).
 bool SvdLeastSquares(TMatrix* A, const TVector* B, TVector* X, bool& Singular, TVector* SD);
 
 // [SECTION] curve fitter (TCurveFit)
@@ -121,8 +124,9 @@ class TCurveFit : public TComponent {
   void EnterStatValue(double x, double y);
   /// Removes point ix (1..NumData) from the sums and the store (later points move up); extremes and
   /// ErrIndic stay. Outside 1..NumData nothing but the invalidation of the caches happens. When the
-  /// points left lie far from the sums' origin (a far point removed), their sums are taken anew
-  /// about their means in one pass.
+  /// points left lie far from the sums' origin (a far point removed), or the point removed was not
+  /// finite, their sums are taken anew in one pass. Removing point 1 costs about what entering a point
+  /// does (a sliding window); removing another moves the points after it.
   void RemoveStatValue(int ix);
   /// Stored x (y) of point ix; 0 outside 1..NumData.
   double GetDataX(int ix) const;
@@ -307,8 +311,14 @@ class TCurveFit : public TComponent {
   Set<TCurveFitError> AddTerms(double x, double y);
   /// After a removal: the sums taken anew about the means when the points left lie far from O.
   void RecentreIfFar();
+  /// Adds the terms of every stored point, in order, to the sums (their origin set or not yet).
+  void SumStoredPoints();
   void InvalidateCaches();
-  /// Rows 1..n of column 1 (x) or 2 (y) of the store.
+  /// The row (0-based) of the store that holds point ix (1..n).
+  int RowOf(int ix) const;
+  /// The store with point 1 in row 1 (the ring turned back, one pass, when it is not).
+  const TMatrix& Store() const;
+  /// Rows 1..n of column 1 (x) or 2 (y) of the store (Store's).
   const double* Column(int c) const;
   double StdDevOf(Extended sum, Extended sumq) const;
   /// Sum of (v - at)^2 from the sum and the sum of squares of v (both about O), at about O too.
@@ -331,7 +341,8 @@ class TCurveFit : public TComponent {
   bool FNatural1 = true, FNaturalN = true;
   double FY1Dash = 0, FYNDash = 0;
   Set<TCurveFitError> FErrIndic;
-  std::unique_ptr<TMatrix> FData;  ///< x in column 1, y in column 2, rows 1..n
+  std::unique_ptr<TMatrix> FData;  ///< x in column 1, y in column 2: a ring of n rows from row FHead + 1
+  mutable int FHead = 0;           ///< the row (0-based) of point 1; readers of the rows as a block reset it
   // spline caches
   bool FSplineValid = false, FPenSplineValid = false, FKendallValid = false;
   std::vector<double> SplSortedX, SplSortedY, Spl2Deriv;

@@ -5,7 +5,12 @@
 // of an origin O, so removing a point subtracts exactly what entering added. Guarded terms: |v| <=
 // 1e-30 counts as zero, its reciprocal as M = 1.7e38; see TCurveFit in Qelta_math2.h.
 // The store is a 2-column TMatrix written and read through its storage (it has no event handler);
-// its capacity doubles when full, at least by 1000 rows, so entering is amortised O(1).
+// its capacity doubles when full, at least by 1000 rows, so entering is amortised O(1). It is a ring:
+// point 1 lies in row FHead + 1, so removing it (a window sliding on) only moves FHead on, where the
+// Part moves every later point up a row (25-50 us per step of a window of 10^5 points). What reads the
+// rows as a block (Store, Column) first turns the ring back to row 1, one pass; removing another
+// point does the same and then moves the later points up as before. The rows, their order, the zero
+// cells past the points, GetDataX/GetDataY and the growth stay as without the ring.
 // Left open and decided: the circular mean of an empty column, or of angles whose cosine sum is
 // exactly 0, follows the signs of the sums (90 or 270, 0 when both are 0); an analysis of variance
 // with 0 degrees of freedom has mean squares 0.
@@ -19,6 +24,12 @@
 // a removal leaves points whose means lie more than 8 deviations from O (a far point entered
 // first, then removed; a window sliding along a trend), one pass takes their sums anew about their
 // means; values whose sums ErrIndic marks incomplete do not count.
+// Deliberate deviation, a mended fault: removing a point whose x or y is not finite takes the sums
+// anew from the points left, in the order they came (what a fresh fitter holds), where the Part
+// subtracts the point's terms: an infinite or NaN term cannot be taken back out, and 42 of the 45
+// statistics stayed NaN over points that were all finite. A pass over the points, against the Part's
+// "no pass over the data", for a point that should not have been entered. Minima, maxima and ErrIndic
+// stay as they were.
 
 #include <algorithm>
 #include <climits>
@@ -54,6 +65,7 @@ TCurveFit::TCurveFit(TComponent* AOwner) : TComponent(AOwner), FData(std::make_u
 void TCurveFit::Init() {
   S = TSums{};
   FNumData = 0;
+  FHead = 0;
   FPSplineFQ = 0;
   FData->Fill(0);
   FMinX = FMinY = 1.7e308;
@@ -64,19 +76,39 @@ void TCurveFit::Init() {
 
 void TCurveFit::InvalidateCaches() { FSplineValid = FPenSplineValid = FKendallValid = false; }
 
+int TCurveFit::RowOf(int ix) const {
+  const int r = FHead + ix - 1, rows = FData->NrOfRows();
+  return r < rows ? r : r - rows;
+}
+
+const TMatrix& TCurveFit::Store() const {
+  if (FHead != 0) {
+    const int rows = FData->NrOfRows();
+    for (int c = 1; c <= 2; ++c) {
+      double* col = TMatrixAccess::Column(*FData, c);
+      std::rotate(col, col + FHead, col + rows);
+    }
+    FHead = 0;
+  }
+  return *FData;
+}
+
 const double* TCurveFit::Column(int c) const {
-  return TMatrixAccess::Data(*FData) + static_cast<int64_t>(c - 1) * TMatrixAccess::Stride(*FData);
+  const TMatrix& store = Store();
+  return TMatrixAccess::Data(store) + static_cast<int64_t>(c - 1) * TMatrixAccess::Stride(store);
 }
 
 void TCurveFit::EnterStatValue(double x, double y) {
   const int rows = FData->NrOfRows();
   if (FNumData >= rows) {
     if (rows == INT_MAX) throw EQeltaMath2Error(u"EnterStatValue: not enough memory");
+    Store();  // the ring in order before the new rows go below it
     FData->Resize(2, static_cast<int>(std::min<int64_t>(INT_MAX, static_cast<int64_t>(rows) + std::max(rows, kStoreStep))));
   }
   AdjustSums(x, y, +1);
-  TMatrixAccess::Column(*FData, 1)[FNumData] = x;
-  TMatrixAccess::Column(*FData, 2)[FNumData] = y;
+  const int r = RowOf(FNumData + 1);
+  TMatrixAccess::Column(*FData, 1)[r] = x;
+  TMatrixAccess::Column(*FData, 2)[r] = y;
   ++FNumData;
   InvalidateCaches();
 }
@@ -84,18 +116,36 @@ void TCurveFit::EnterStatValue(double x, double y) {
 void TCurveFit::RemoveStatValue(int ix) {
   InvalidateCaches();
   if (ix < 1 || ix > FNumData) return;
-  AdjustSums(GetDataX(ix), GetDataY(ix), -1);
-  for (int c = 1; c <= 2; ++c) {
-    double* col = TMatrixAccess::Column(*FData, c);
-    std::memmove(col + ix - 1, col + ix, sizeof(double) * static_cast<std::size_t>(FNumData - ix));
-    col[FNumData - 1] = 0;
+  const double x = GetDataX(ix), y = GetDataY(ix);
+  if (ix == 1) {  // the oldest point: the ring moves on
+    const int r = RowOf(1);
+    TMatrixAccess::Column(*FData, 1)[r] = TMatrixAccess::Column(*FData, 2)[r] = 0;
+    FHead = r + 1 < FData->NrOfRows() ? r + 1 : 0;
+  } else {
+    Store();
+    for (int c = 1; c <= 2; ++c) {
+      double* col = TMatrixAccess::Column(*FData, c);
+      std::memmove(col + ix - 1, col + ix, sizeof(double) * static_cast<std::size_t>(FNumData - ix));
+      col[FNumData - 1] = 0;
+    }
   }
   --FNumData;
-  RecentreIfFar();
+  if (FNumData == 0) FHead = 0;
+  if (std::isfinite(x) && std::isfinite(y)) {
+    AdjustSums(x, y, -1);
+    RecentreIfFar();
+  } else {  // its terms cannot be taken back out
+    S = TSums{};
+    SumStoredPoints();
+  }
 }
 
-double TCurveFit::GetDataX(int ix) const { return ix >= 1 && ix <= FNumData ? Column(1)[ix - 1] : 0.0; }
-double TCurveFit::GetDataY(int ix) const { return ix >= 1 && ix <= FNumData ? Column(2)[ix - 1] : 0.0; }
+double TCurveFit::GetDataX(int ix) const {
+  return ix >= 1 && ix <= FNumData ? TMatrixAccess::Data(*FData)[RowOf(ix)] : 0.0;
+}
+double TCurveFit::GetDataY(int ix) const {
+  return ix >= 1 && ix <= FNumData ? TMatrixAccess::Data(*FData)[TMatrixAccess::Stride(*FData) + RowOf(ix)] : 0.0;
+}
 
 // [SECTION] running sums
 
@@ -220,6 +270,10 @@ void TCurveFit::RecentreIfFar() {
   S.O = mean;
   KeepFinite(S.O);
   S.HasOrigin = true;
+  SumStoredPoints();
+}
+
+void TCurveFit::SumStoredPoints() {
   const double *x = Column(1), *y = Column(2);
   for (int i = 0; i < FNumData; ++i) AddTerms<+1>(x[i], y[i]);
 }
@@ -262,12 +316,12 @@ void TCurveFit::CalcStatistics(int& NumData, double& MeanX, double& MeanY, doubl
 
 bool TCurveFit::QuartilesX(double& q1, double& q2, double& q3) const {
   q1 = q2 = q3 = 0;
-  return FNumData > 0 && FData->Quartiles(1, 1, 1, FNumData, q1, q2, q3);
+  return FNumData > 0 && Store().Quartiles(1, 1, 1, FNumData, q1, q2, q3);
 }
 
 bool TCurveFit::QuartilesY(double& q1, double& q2, double& q3) const {
   q1 = q2 = q3 = 0;
-  return FNumData > 0 && FData->Quartiles(2, 1, 2, FNumData, q1, q2, q3);
+  return FNumData > 0 && Store().Quartiles(2, 1, 2, FNumData, q1, q2, q3);
 }
 
 namespace {
@@ -281,10 +335,10 @@ std::pair<double, double> SampleMoments(const TMatrix& data, int c, int n) {
 
 }  // namespace
 
-double TCurveFit::GetSkewnessX() const { return SampleMoments(*FData, 1, FNumData).first; }
-double TCurveFit::GetSkewnessY() const { return SampleMoments(*FData, 2, FNumData).first; }
-double TCurveFit::GetKurtosisX() const { return SampleMoments(*FData, 1, FNumData).second; }
-double TCurveFit::GetKurtosisY() const { return SampleMoments(*FData, 2, FNumData).second; }
+double TCurveFit::GetSkewnessX() const { return SampleMoments(Store(), 1, FNumData).first; }
+double TCurveFit::GetSkewnessY() const { return SampleMoments(Store(), 2, FNumData).first; }
+double TCurveFit::GetKurtosisX() const { return SampleMoments(Store(), 1, FNumData).second; }
+double TCurveFit::GetKurtosisY() const { return SampleMoments(Store(), 2, FNumData).second; }
 
 double TCurveFit::MeanDegrees(int c) const {
   E sines = 0, cosines = 0;

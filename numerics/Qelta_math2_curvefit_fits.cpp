@@ -15,6 +15,10 @@
 // solved about it and moved back (d = d' + v0 - k u0, the Gauss centre by x0, its amplitude and the
 // Hoerl constant by the origin of ln y), so FitQual no longer came out above 1 for x near 1e7; a
 // share of the sum of squares is at most 1 (rounding could pass it by an ulp).
+// Deliberate deviation, a mended fault: CalcLinFit's FitQual takes the intercept of the centred
+// points (line.d), not the final d, in Sv d. Sv is 0 but for rounding, and d is about the size of the
+// data's offset, so their product was rounding times the offset: a line through readings near 1e9 had
+// a FitQual of -0.24 for r^2 = 0.97, or 1 for 0.55. In exact arithmetic the value is the same.
 
 #include <algorithm>
 #include <cmath>
@@ -109,7 +113,7 @@ void num_detail::LinFitOfPairs(const double* x, const double* y, int n, double& 
   const E dd = line.d - line.k * s.mx + s.my;
   k = static_cast<double>(line.k);
   d = static_cast<double>(dd);
-  FitQual = FitQuality(s.n, s.v, s.vv, s.v * dd + line.k * s.uv);
+  FitQual = FitQuality(s.n, s.v, s.vv, s.v * line.d + line.k * s.uv);  // the centred intercept: see the head
 }
 
 // [SECTION] refusals
@@ -148,11 +152,11 @@ bool TCurveFit::PolyFit(const char16_t* routine, uint8_t Order, std::span<double
     const double *x = Column(1), *y = Column(2);
     double centre = 0, scale = 1, ymean = 0, var = 0;
     if (Mean != nullptr) {
-      FData->MeanVar(1, 1, 1, std::max(n, 1), centre, var);
+      Store().MeanVar(1, 1, 1, std::max(n, 1), centre, var);
       if (*Mean == 0) *Mean = n > 0 ? centre : 0.0;
       centre = *Mean;
       scale = std::sqrt(var) > 0 ? std::sqrt(var) : 1.0;
-      if (n > 0) FData->MeanVar(2, 1, 2, n, ymean, var);
+      if (n > 0) Store().MeanVar(2, 1, 2, n, ymean, var);
     }
     // The design, column k (from 0) the power k + 1 and the last column 1 (a row of zeros when there
     // is no point), solved as SvdLeastSquares would, a block of rows at a time.

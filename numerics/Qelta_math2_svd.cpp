@@ -33,7 +33,9 @@
 //  - SvdLeastSquares answers False when a cell of X or SD is not finite, not only when the
 //    decomposition fails (a design of subnormal cells came back True with X infinite); X and SD are
 //    then left untouched. It solves on the scaled factors and scales X and SD back, so that a
-//    singular value beyond the doubles does not make every other one negligible.
+//    singular value beyond the doubles does not make every other one negligible. B is scaled down by
+//    a power of two of its own where its cells are as large: U^T B overflowed, and the design
+//    [[M, -M], [M, M]] with M = DBL_MAX and B = (M, M) answered False for x = (1, 0).
 // Deliberate deviation for speed: a tall matrix (m >= 3n and at least 64 rows) is not reduced as a
 // whole. Its rows below the n-th go through a blocked Householder QR first, A2 = Q2 R2, and
 // Golub-Reinsch runs on the 2n x n matrix [A1; R2] (A1 the first n rows); U = diag(I, Q2) U'.
@@ -44,15 +46,17 @@
 // summed in extended: in double, over long columns of nearly parallel values, they cost the small
 // singular values digits that grew with the rows (about 1e-9 relative at 10^6 rows of [x, x^2, 1]
 // with x in 1000..1001, where the whole-matrix reduction keeps some 1e-11).
-// Deliberate deviation, a mended fault: least squares on a design of up to 16 columns, whatever
-// its rows (SvdLeastSquares, so MultiLinReg and both ridge regressions, and the polynomial fits
-// through SvdSolveByRows), does not decompose the design by Golub-Reinsch. Its rows go a block at a
+// Deliberate deviation, a mended fault: least squares on a design of any width, whatever its rows
+// (SvdLeastSquares, so MultiLinReg and both ridge regressions, and the polynomial fits through
+// SvdSolveByRows), does not decompose the design by Golub-Reinsch. Its rows go a block at a
 // time through a Householder QR that keeps the triangle R and Q^T b in extended cells, the rows of a
-// block in double (TNarrowQR), and R is decomposed by one-sided Jacobi in extended (Hestenes;
+// block in double (TExtendedQR), and R is decomposed by one-sided Jacobi in extended (Hestenes;
 // J. Demmel and K. Veselic, Jacobi's method is more accurate than QR, SIAM J. Matrix Anal. Appl. 13
-// (1992) 1204-1245), whose errors stay relative to each column's size. SvdLeastSquares writes
-// U = Q [U'; 0] over A, the columns of small values orthonormalised and those of values set to 0
-// completed; the rule of 1e-14, Singular, ProcStat's 4n steps, SD and the False for a result that
+// (1992) 1204-1245), whose errors stay relative to each column's size. For speed its first sweeps run
+// in double on R rounded; their rotations V0 are applied to R in extended and the sweeps go on to
+// extended precision from R V0 (a sweep or two of tiny angles where some six of large ones were).
+// SvdLeastSquares writes U = Q [U'; 0] over A, the columns of small values orthonormalised and those
+// of values set to 0 completed; the rule of 1e-14, Singular, ProcStat's 4n steps, SD and the False for a result that
 // is not finite stay.
 // Why: with its bulk work in double, Golub-Reinsch's row reflections spread the rounding of the
 // large columns over the small ones, and rounded to double between blocks (or in [A1; R2]) the
@@ -62,9 +66,21 @@
 // entered 4 times kept 5.1 and LAPACK's dgelsd keeps 4.4; MultiLinReg kept 8.5 on a 16 x 7 design of
 // economic series (dgelsd 10.9) and SvdLeastSquares 2.4 on columns graded from 1 to 10^9 (dgelsd
 // 7.2). Now all keep 5.0, 12.7 and 11.0 there (CalcPolyFit on readings at 1000..1001 stays near the
-// rounding of its coefficients, about 1e-10, at 10^6 points). Wider designs keep Golub-Reinsch, a
-// tall one through [A1; R2] grown a block of rows at a time; SvdDecompose, SvdBackSubstitute and the
-// pseudo-inverse stay on Golub-Reinsch and keep its speed.
+// rounding of its coefficients, about 1e-10, at 10^6 points). This path served designs of up to 16
+// columns first, and wider ones kept Golub-Reinsch: MultiLinReg with 16 predictors (17 columns with
+// its constant) kept 7.2 digits of graded columns where dgelsd keeps 9.7 and 15 predictors kept 12.0,
+// a step at the switch. It serves every width now; SvdDecompose, SvdBackSubstitute and the
+// pseudo-inverse stay on Golub-Reinsch and keep its speed. What the wider designs cost beside dgelsd
+// (bench_linalg, graded columns, the refinement below included): 5 to 6 times its time at 10^4 rows
+// and 17 to 64 columns, 10 times at 1,000 x 128 and 25 times at 1,000 x 256, where the Jacobi sweeps
+// (n^3 operations each) take most of it; before the sweeps in double below, 28 and 84 times there.
+// Deliberate deviation, a mended fault: at full rank (no value set to 0) the solution is refined
+// (R^T R d = A^T (b - A x), the semi-normal equations with the extended triangle, the residual and A^T r
+// in extended; G. Golub and J. H. Wilkinson, Numer. Math. 9 (1966) 139-148; A. Bjorck, BIT 7 (1967)
+// 257-278) while the steps shrink, at most four. The rows of a block are rounded to double in the QR, so
+// its solution holds about kappa eps like dgelsd's, and on polynomials it fell below it (order 23 on 1,000
+// points in [-1, 1]: 6.8 digits, dgelsd 6.9); each step takes the error down by about kappa eps, to 9.4
+// there and 7.2 at order 31 (dgelsd 2.4). X changes within its error; U, W, SD and Singular do not.
 // Deliberate deviation, a mended fault: the one-sided Jacobi counts a column below m epsilon times
 // the norm of R as zero. With more columns than the rank of R, rounding kept one from 0 and the
 // rotations turned it for ever: CalcPolyFit of order 2 on 100 points at x = 0 and 1 answered False.
@@ -460,11 +476,6 @@ class THouseholderQR {
     if (FN > 0 && (FBlocks.empty() || FBlocks.back().J0 != last)) FBlocks.push_back(BlockOf(last, FN - last));
     for (auto b = FBlocks.rbegin(); b != FBlocks.rend(); ++b) Update(*b, false, cols, x + b->J0, ldx);
   }
-  /// y := Q^T y for one vector of m elements.
-  void ApplyQT(double* y) const {
-    for (int j = 0; j < FN; ++j)
-      ApplyReflector(FM - j, FC + j + static_cast<int64_t>(j) * FLd, FTau[static_cast<std::size_t>(j)], y + j);
-  }
   /// R (n x n, upper triangular) into r (leading dimension ldr), zeros below.
   void CopyR(double* r, int64_t ldr) const {
     for (int j = 0; j < FN; ++j)
@@ -586,12 +597,11 @@ struct TTallReduction {
   }
 };
 
-// [SECTION] narrow least squares
+// [SECTION] least squares by an extended QR of the rows
 
-constexpr int kRowBlock = 1024;      ///< rows of a design the least-squares solver holds at a time
-constexpr int kNarrowColumns = 16;  ///< widest design whose triangle it keeps in extended cells
+constexpr int kRowBlock = 1024;  ///< rows of a design the least-squares solver holds at a time
 
-/// Householder QR of a design with few columns that arrives a block of rows at a time: the
+/// Householder QR of a design that arrives a block of rows at a time: the
 /// triangle R (n x n) and z, the first n elements of Q^T b, in extended cells; the rows of a block in
 /// double. The reflector of column j pairs row j of R with column j of the block (R is zero below
 /// row j there); its norm and dot products are summed in extended, and only the block's cells are
@@ -599,9 +609,10 @@ constexpr int kNarrowColumns = 16;  ///< widest design whose triangle it keeps i
 /// products of nearly collinear columns took digits of every later row's fit with them.
 /// R starts as zero, so Q is that of the design below n rows of zeros. With keepQ each reflection
 /// is kept in double, as I + tau v v^T with v = [1; the block's column / u0], for ApplyQ.
-class TNarrowQR {
+class TExtendedQR {
  public:
-  explicit TNarrowQR(int n, bool keepQ = false) : FN(n), FKeepQ(keepQ), FRz(static_cast<std::size_t>(n) * (n + 1), 0) {}
+  explicit TExtendedQR(int n, bool keepQ = false)
+      : FN(n), FKeepQ(keepQ), FRz(static_cast<std::size_t>(n) * (n + 1), 0) {}
   /// Folds in a block of rows: n + 1 columns (the design's, then b) with leading dimension ld,
   /// destroyed.
   void Add(int rows, double* block, int64_t ld) {
@@ -689,22 +700,34 @@ void Turn(int n, E* x, E* y, E c, E s) {
   }
 }
 
+/// Sum of squares of x (m elements).
+E SumOfSquares(int m, const E* x) {
+  E s = 0;
+  for (int i = 0; i < m; ++i) s += x[i] * x[i];
+  return s;
+}
+
 /// The rotation of columns p and q of a (m rows; v n rows alike) that makes them orthogonal; false
-/// when they are orthogonal within tol already or one has a sum of squares up to `tiny`.
-bool JacobiRotation(int m, int n, E* a, E* v, int p, int q, E tol, E tiny) {
+/// when they are orthogonal within tol already or one has a sum of squares up to `tiny`. sq holds the
+/// columns' sums of squares and follows the rotation (alpha - t gamma, beta + t gamma), taken anew
+/// where that cancels to below half.
+bool JacobiRotation(int m, int n, E* a, E* v, int p, int q, E tol, E tiny, std::vector<E>& sq) {
   E* ap = a + static_cast<int64_t>(p) * m;
   E* aq = a + static_cast<int64_t>(q) * m;
-  E alpha = 0, beta = 0, gamma = 0;
-  for (int i = 0; i < m; ++i) {
-    alpha += ap[i] * ap[i];
-    beta += aq[i] * aq[i];
-    gamma += ap[i] * aq[i];
-  }
-  if (alpha <= tiny || beta <= tiny || !(gamma * gamma > tol * tol * (alpha * beta))) return false;
+  const E alpha = sq[static_cast<std::size_t>(p)], beta = sq[static_cast<std::size_t>(q)];
+  if (alpha <= tiny || beta <= tiny) return false;
+  E gamma = 0;
+  for (int i = 0; i < m; ++i) gamma += ap[i] * aq[i];
+  if (!(gamma * gamma > tol * tol * (alpha * beta))) return false;
   const E zeta = (beta - alpha) / (2 * gamma), t = SignOf(1, zeta) / (std::fabs(zeta) + std::sqrt(1 + zeta * zeta));
   const E c = 1 / std::sqrt(1 + t * t);
   Turn(m, ap, aq, c, c * t);
   Turn(n, v + static_cast<int64_t>(p) * n, v + static_cast<int64_t>(q) * n, c, c * t);
+  E& sp = sq[static_cast<std::size_t>(p)];
+  E& sqq = sq[static_cast<std::size_t>(q)];
+  sp = alpha - t * gamma, sqq = beta + t * gamma;
+  if (!(sp >= alpha / 2)) sp = SumOfSquares(m, ap);
+  if (!(sqq >= beta / 2)) sqq = SumOfSquares(m, aq);
   return true;
 }
 
@@ -721,13 +744,69 @@ bool JacobiSvd(int m, int n, E* a, E* v) {
   E norm2 = 0;  // the squared Frobenius norm, which the rotations keep
   for (int64_t i = 0; i < static_cast<int64_t>(m) * n; ++i) norm2 += a[i] * a[i];
   const E tiny = tol * tol * norm2;
+  std::vector<E> sq(static_cast<std::size_t>(n));
   for (int sweep = 0; sweep < 60; ++sweep) {
+    for (int j = 0; j < n; ++j) sq[static_cast<std::size_t>(j)] = SumOfSquares(m, a + static_cast<int64_t>(j) * m);
     bool rotated = false;
     for (int p = 0; p < n; ++p)
-      for (int q = p + 1; q < n; ++q) rotated = JacobiRotation(m, n, a, v, p, q, tol, tiny) || rotated;
+      for (int q = p + 1; q < n; ++q) rotated = JacobiRotation(m, n, a, v, p, q, tol, tiny, sq) || rotated;
     if (!rotated) return true;
   }
   return false;
+}
+
+/// The rotations of a one-sided Jacobi in double on a (n x n, leading dimension n) rounded to doubles
+/// and scaled near 1 by a power of two: V0 (n x n), whose columns turn those of a nearly orthogonal, to
+/// the precision of double. At most 30 sweeps; rotations by the vector kernels.
+std::vector<double> DoubleJacobiRotations(int n, const E* a) {
+  const std::size_t cells = static_cast<std::size_t>(n) * n;
+  std::vector<double> d(cells), v(cells, 0.0);
+  E big = 0;
+  for (std::size_t i = 0; i < cells; ++i) big = std::max(big, std::fabs(a[i]));
+  const int e = big > 0 ? -std::ilogb(big) : 0;
+  for (std::size_t i = 0; i < cells; ++i) d[i] = static_cast<double>(std::ldexp(a[i], e));
+  for (int j = 0; j < n; ++j) v[static_cast<std::size_t>(j) * (n + 1)] = 1;
+  const double tol = std::numeric_limits<double>::epsilon() * n;
+  const double tiny = tol * tol * Dot(static_cast<int>(cells), d.data(), d.data());
+  for (int sweep = 0; sweep < 30; ++sweep) {
+    bool rotated = false;
+    for (int p = 0; p < n; ++p)
+      for (int q = p + 1; q < n; ++q) {
+        double* ap = d.data() + static_cast<int64_t>(p) * n;
+        double* aq = d.data() + static_cast<int64_t>(q) * n;
+        const double alpha = Dot(n, ap, ap), beta = Dot(n, aq, aq), gamma = Dot(n, ap, aq);
+        if (alpha <= tiny || beta <= tiny || !(gamma * gamma > tol * tol * (alpha * beta))) continue;
+        const double zeta = (beta - alpha) / (2 * gamma);
+        const double t = std::copysign(1.0, zeta) / (std::fabs(zeta) + std::sqrt(1 + zeta * zeta));
+        const double c = 1 / std::sqrt(1 + t * t);
+        Rotate(n, ap, aq, c, -c * t);  // as Turn: x' = c x - s y, y' = s x + c y
+        Rotate(n, v.data() + static_cast<int64_t>(p) * n, v.data() + static_cast<int64_t>(q) * n, c, -c * t);
+        rotated = true;
+      }
+    if (!rotated) break;
+  }
+  return v;
+}
+
+/// JacobiSvd on an upper triangle a (n x n), most of its sweeps in double: the rotations V0 of
+/// DoubleJacobiRotations first, then a V0 in extended, whose columns are orthogonal but for the
+/// rounding of double, and JacobiSvd on it to extended precision from v = V0 (a sweep or two of tiny
+/// angles instead of some six of large ones). V0 need not be orthogonal to the last bit: a v = U diag(w)
+/// holds for v as it stands, which is what the solution and SD take.
+bool JacobiSvdOfTriangle(int n, E* a, E* v) {
+  const std::vector<double> v0 = DoubleJacobiRotations(n, a);
+  const std::size_t cells = static_cast<std::size_t>(n) * n;
+  std::vector<E> x(cells, 0);
+  for (int j = 0; j < n; ++j)
+    for (int k = 0; k < n; ++k) {
+      const E f = v0[static_cast<std::size_t>(k + j * n)];
+      const E* ak = a + static_cast<int64_t>(k) * n;
+      E* xj = x.data() + static_cast<int64_t>(j) * n;
+      for (int i = 0; f != 0 && i <= k; ++i) xj[i] += ak[i] * f;  // a is 0 below its diagonal
+    }
+  std::copy(x.begin(), x.end(), a);
+  std::copy(v0.begin(), v0.end(), v);
+  return JacobiSvd(n, n, a, v);
 }
 
 }  // namespace
@@ -877,15 +956,15 @@ std::vector<double> Elements(const TVector& vec, int count) {
 }
 
 /// The singular value decomposition R = U diag(W) V^T of the triangle of qr (n columns) by
-/// JacobiSvd in extended, and Z, the first n elements of Q^T b; a column of U whose value is 0 stays
+/// JacobiSvdOfTriangle, and Z, the first n elements of Q^T b; a column of U whose value is 0 stays
 /// zero. The same ProcStat steps as Golub-Reinsch (4n). Fine is false for a non-finite cell or
 /// without convergence.
-struct TNarrowSvd {
+struct TTriangleSvd {
   std::vector<Extended> U, V, Z;
   std::vector<double> W;
   bool Fine = false;
 
-  TNarrowSvd(int n, const num_detail::TNarrowQR& qr)
+  TTriangleSvd(int n, const num_detail::TExtendedQR& qr)
       : U(static_cast<std::size_t>(n) * n, 0), V(U.size(), 0), Z(static_cast<std::size_t>(n)), W(Z.size()) {
     bool finite = true;
     for (int j = 0; j <= n; ++j)
@@ -896,7 +975,7 @@ struct TNarrowSvd {
       }
     for (int j = 0; j < n; ++j) V[static_cast<std::size_t>(j + j * n)] = 1;
     for (int k = 0; k < 4 * n; ++k) num_detail::CountProcStat();
-    Fine = finite && num_detail::JacobiSvd(n, n, U.data(), V.data());
+    Fine = finite && num_detail::JacobiSvdOfTriangle(n, U.data(), V.data());
     for (int j = 0; Fine && j < n; ++j)
       W[static_cast<std::size_t>(j)] = Direction(n, U.data() + static_cast<int64_t>(j) * n);
   }
@@ -913,27 +992,88 @@ struct TNarrowSvd {
   }
 };
 
-/// SvdSolve's rule and solver on the factors of a narrow design (W's negligible values set to 0):
+/// SvdSolve's rule and solver on the factors of a design by TExtendedQR (W's negligible values set to 0):
 /// x (n elements) and sd when not null. False unless the factors are fine.
-bool SolveNarrow(int n, TNarrowSvd& f, double* x, double* sd, bool& singular) {
+bool SolveTriangle(int n, TTriangleSvd& f, double* x, double* sd, bool& singular) {
   if (!f.Fine) return false;
   singular = ZeroNegligible(f.W);
   BackSubstitute(n, n, f.U.data(), n, f.V.data(), f.W.data(), f.Z.data(), x, sd);
   return true;
 }
 
-/// SvdSolveByRows on a narrow design: TNarrowQR a block of rows at a time, then SolveNarrow.
-bool SolveNarrowByRows(int m, int n, const num_detail::TRowFill& fill, double* x, double* sd, bool& singular) {
+/// One step of refinement by the semi-normal equations: d solves R^T R d = A^T (b - A x), A and b the m
+/// rows that fill gives (a block at a time), R the triangle of qr; the residual and A^T r in extended.
+/// Answers d (n elements).
+std::vector<Extended> RefinementStep(int m, int n, const num_detail::TRowFill& fill, const num_detail::TExtendedQR& qr,
+                                     const double* x) {
   const int rows = std::min(m, num_detail::kRowBlock);
-  num_detail::TNarrowQR qr(n);
+  std::vector<double> block(static_cast<std::size_t>(rows) * (n + 1));
+  std::vector<Extended> r(static_cast<std::size_t>(rows)), d(static_cast<std::size_t>(n), 0);
+  for (int r0 = 0; r0 < m; r0 += rows) {
+    const int c = std::min(rows, m - r0);
+    fill(r0, r0 + c, block.data(), rows, block.data() + static_cast<int64_t>(n) * rows);
+    const double* b = block.data() + static_cast<int64_t>(n) * rows;
+    for (int i = 0; i < c; ++i) r[static_cast<std::size_t>(i)] = b[i];
+    for (int j = 0; j < n; ++j) {
+      const double* a = block.data() + static_cast<int64_t>(j) * rows;
+      for (int i = 0; i < c; ++i) r[static_cast<std::size_t>(i)] -= static_cast<Extended>(a[i]) * x[j];
+    }
+    for (int j = 0; j < n; ++j) {  // d = A^T r so far
+      const double* a = block.data() + static_cast<int64_t>(j) * rows;
+      Extended s = 0;
+      for (int i = 0; i < c; ++i) s += a[i] * r[static_cast<std::size_t>(i)];
+      d[static_cast<std::size_t>(j)] += s;
+    }
+  }
+  for (int j = 0; j < n; ++j) {  // R^T y = A^T r
+    Extended s = d[static_cast<std::size_t>(j)];
+    for (int i = 0; i < j; ++i) s -= qr.At(i, j) * d[static_cast<std::size_t>(i)];
+    d[static_cast<std::size_t>(j)] = s / qr.At(j, j);
+  }
+  for (int j = n - 1; j >= 0; --j) {  // R d = y
+    Extended s = d[static_cast<std::size_t>(j)];
+    for (int k = j + 1; k < n; ++k) s -= qr.At(j, k) * d[static_cast<std::size_t>(k)];
+    d[static_cast<std::size_t>(j)] = s / qr.At(j, j);
+  }
+  return d;
+}
+
+/// Iterative refinement of x, the least-squares solution of full rank from the factors of qr: steps of
+/// RefinementStep while they shrink (the first at most a tenth of x, each later one at most half the one
+/// before), at most four, or until one is below the last bit of x. Each step takes the error down by
+/// about kappa eps, kappa the condition of the design with its columns scaled to one size, towards the
+/// exact solution of the doubles.
+void Refine(int m, int n, const num_detail::TRowFill& fill, const num_detail::TExtendedQR& qr, double* x) {
+  const auto largest = [n](const auto* v) {
+    Extended big = 0;
+    for (int j = 0; j < n; ++j) big = std::max<Extended>(big, std::fabs(static_cast<Extended>(v[j])));
+    return big;
+  };
+  Extended limit = largest(x) / 10;
+  for (int step = 0; step < 4 && limit > 0; ++step) {
+    const std::vector<Extended> d = RefinementStep(m, n, fill, qr, x);
+    const Extended size = largest(d.data());
+    if (!(size <= limit)) return;  // not shrinking (or not finite): x stays as it is
+    for (int j = 0; j < n; ++j) x[j] = static_cast<double>(x[j] + d[static_cast<std::size_t>(j)]);
+    if (size <= largest(x) * 0x1p-60L) return;  // below the last bit of x: nothing more to gain
+    limit = size / 2;
+  }
+}
+
+/// SvdSolveByRows: TExtendedQR a block of rows at a time, SolveTriangle, and Refine at full rank.
+bool SolveByRowsQR(int m, int n, const num_detail::TRowFill& fill, double* x, double* sd, bool& singular) {
+  const int rows = std::min(m, num_detail::kRowBlock);
+  num_detail::TExtendedQR qr(n);
   std::vector<double> block(static_cast<std::size_t>(rows) * (n + 1));
   for (int r0 = 0; r0 < m; r0 += rows) {
     const int c = std::min(rows, m - r0);
     fill(r0, r0 + c, block.data(), rows, block.data() + static_cast<int64_t>(n) * rows);
     qr.Add(c, block.data(), rows);
   }
-  TNarrowSvd f(n, qr);
-  return SolveNarrow(n, f, x, sd, singular);
+  TTriangleSvd f(n, qr);
+  if (!SolveTriangle(n, f, x, sd, singular)) return false;
+  if (!singular) Refine(m, n, fill, qr, x);
+  return true;
 }
 
 /// c (m cells) orthogonal to the columns of u (m rows) marked in `kept` and of unit length, by two
@@ -952,13 +1092,13 @@ bool Orthonormalise(int m, const std::vector<double>& u, const std::vector<char>
   return true;
 }
 
-/// U of the design from its narrow factors (m x n, leading dimension m): Q [U'; 0] without the zero
+/// U of the design from its factors by TExtendedQR (m x n, leading dimension m): Q [U'; 0] without the zero
 /// rows above the design, U' the left vectors of R. A column loses orthogonality as (eps wmax / w)^2
 /// (the rounding of the zero rows, magnified by its small value), so those of values below 1e-8 wmax
 /// are orthonormalised against the larger ones, in falling order; one whose value is 0 (or that loses
 /// half its length) becomes the first unit vector that does not. U then has orthonormal columns as
 /// from Golub-Reinsch (zero ones only beyond m).
-std::vector<double> LeftVectors(int m, int n, const num_detail::TNarrowQR& qr, const TNarrowSvd& f) {
+std::vector<double> LeftVectors(int m, int n, const num_detail::TExtendedQR& qr, const TTriangleSvd& f) {
   std::vector<double> u(static_cast<std::size_t>(m) * n, 0.0), top(f.U.begin(), f.U.end()),
       c(static_cast<std::size_t>(m));
   qr.ApplyQ(n, top.data(), n, u.data(), m);
@@ -991,22 +1131,35 @@ std::vector<double> LeftVectors(int m, int n, const num_detail::TNarrowQR& qr, c
   return u;
 }
 
-/// SvdLeastSquares on a design of at most kNarrowColumns columns, whatever its rows: TNarrowQR over
-/// its rows (scaled as ScaleDownHuge says), the solution by SolveNarrow scaled back, U into A. False
-/// (X and SD untouched) as SvdLeastSquares answers it.
-bool NarrowLeastSquares(TMatrix& A, const TVector& B, TVector* X, TVector* SD, bool& singular) {
+/// SvdLeastSquares on the rows of A: TExtendedQR over them (A and B each scaled as ScaleDownHuge says),
+/// the solution by SolveTriangle scaled back, U into A. False (X and SD untouched) as SvdLeastSquares
+/// answers it.
+bool QRLeastSquares(TMatrix& A, const TVector& B, TVector* X, TVector* SD, bool& singular) {
   const int m = A.NrOfRows(), n = A.NrOfColumns();
   std::vector<double> ab = TMatrixAccess::Cells(A);
   for (int i = 1; i <= m; ++i) ab.push_back(B.GetVal(i));
-  const int e = num_detail::ScaleDownHuge(m, n, ab.data(), m);
-  num_detail::TNarrowQR qr(n, true);
+  // A 2^-ea x' = B 2^-eb for x' = x 2^(ea - eb); the values, and so SD, are those of A 2^-ea
+  const int ea = num_detail::ScaleDownHuge(m, n, ab.data(), m);
+  const int eb = num_detail::ScaleDownHuge(m, 1, ab.data() + static_cast<int64_t>(m) * n, m);
+  num_detail::TExtendedQR qr(n, true);
   for (int r0 = 0; r0 < m; r0 += num_detail::kRowBlock)
     qr.Add(std::min(num_detail::kRowBlock, m - r0), ab.data() + r0, m);
-  TNarrowSvd f(n, qr);
+  TTriangleSvd f(n, qr);
   std::vector<double> x(static_cast<std::size_t>(n)), sd(SD != nullptr ? x.size() : 0);
-  if (!SolveNarrow(n, f, x.data(), SD != nullptr ? sd.data() : nullptr, singular)) return false;
+  if (!SolveTriangle(n, f, x.data(), SD != nullptr ? sd.data() : nullptr, singular)) return false;
+  if (!singular) {  // the rows again from A and B (the QR destroyed ab), scaled as they were
+    const double* cells = TMatrixAccess::Data(A);
+    const int64_t stride = TMatrixAccess::Stride(A);
+    const num_detail::TRowFill rowsOf = [&](int r0, int r1, double* block, int64_t ld, double* rhs) {
+      for (int j = 0; j < n; ++j)
+        for (int i = r0; i < r1; ++i)
+          block[i - r0 + j * ld] = ea == 0 ? cells[i + j * stride] : std::ldexp(cells[i + j * stride], -ea);
+      for (int i = r0; i < r1; ++i) rhs[i - r0] = std::ldexp(B.GetVal(i + 1), -eb);
+    };
+    Refine(m, n, rowsOf, qr, x.data());
+  }
   TMatrixAccess::Store(A, LeftVectors(m, n, qr, f).data(), n, m, m);
-  if (!num_detail::ScaleFinite(x, -e) || !num_detail::ScaleFinite(sd, -e)) return false;
+  if (!num_detail::ScaleFinite(x, eb - ea) || !num_detail::ScaleFinite(sd, -ea)) return false;
   StoreSolution(x, sd, X, SD);
   return true;
 }
@@ -1033,36 +1186,7 @@ bool num_detail::SvdSolve(int m, int n, double* a, double* b, double* x, double*
 bool num_detail::SvdSolveByRows(int m, int n, const TRowFill& fill, double* x, double* sd, bool& singular) {
   singular = false;
   if (n <= 0) return true;
-  if (n <= kNarrowColumns) return SolveNarrowByRows(m, n, fill, x, sd, singular);
-  if (!SvdTallEnough(m, n)) {
-    std::vector<double> a(static_cast<std::size_t>(m) * n), b(static_cast<std::size_t>(m));
-    fill(0, m, a.data(), m, b.data());
-    return SvdSolve(m, n, a.data(), b.data(), x, sd, singular);
-  }
-  // [A1; R2] and [b1; the first n of Q2^T b2], R2 grown a block of rows at a time: [R; rows] = Q R'.
-  constexpr int kChunk = kRowBlock;
-  const int64_t ld = n + kChunk;
-  std::vector<double> b(static_cast<std::size_t>(2 * n) * n), y(static_cast<std::size_t>(2 * n));
-  std::vector<double> top(static_cast<std::size_t>(n) * n), s(static_cast<std::size_t>(ld) * n, 0.0), sb(static_cast<std::size_t>(ld), 0.0);
-  fill(0, n, top.data(), n, y.data());
-  for (int r0 = n; r0 < m; r0 += kChunk) {
-    const int c = std::min(kChunk, m - r0);
-    for (int j = 0; j < n; ++j)  // R stays in the upper triangle; the reflectors below it go
-      std::fill(s.data() + j + 1 + j * ld, s.data() + n + j * ld, 0.0);
-    fill(r0, r0 + c, s.data() + n, ld, sb.data() + n);
-    const THouseholderQR qr(n + c, n, s.data(), ld);
-    qr.ApplyQT(sb.data());
-  }
-  for (int j = 0; j < n; ++j) {
-    std::copy_n(top.data() + static_cast<int64_t>(j) * n, n, b.data() + static_cast<int64_t>(j) * 2 * n);
-    for (int i = 0; i < n; ++i) b[static_cast<std::size_t>(n + i + j * 2 * n)] = i <= j ? s[static_cast<std::size_t>(i + j * ld)] : 0.0;
-  }
-  std::copy_n(sb.data(), n, y.data() + n);
-  std::vector<double> v(static_cast<std::size_t>(n) * n), w(static_cast<std::size_t>(n));
-  if (!SvdKernelGolubReinsch(2 * n, n, b.data(), v.data(), w.data(), true)) return false;
-  singular = ZeroNegligible(w);
-  BackSubstitute(2 * n, n, b.data(), 2 * n, v.data(), w.data(), y.data(), x, sd);
-  return true;
+  return SolveByRowsQR(m, n, fill, x, sd, singular);
 }
 
 bool SvdDecompose(TMatrix* A, TMatrix* V, TVector* W) {
@@ -1103,19 +1227,7 @@ bool SvdBackSubstitute(const TMatrix* U, const TMatrix* V, const TVector* W, TVe
 bool SvdLeastSquares(TMatrix* A, const TVector* B, TVector* X, bool& Singular, TVector* SD) {
   Singular = false;
   if (A == nullptr || B == nullptr || X == nullptr) return false;
-  return num_detail::GuardMemory(u"SvdLeastSquares", [&] {
-    if (A->NrOfColumns() <= num_detail::kNarrowColumns) return NarrowLeastSquares(*A, *B, X, SD, Singular);
-    TSvdFactors f(*A);
-    f.StoreU(*A);
-    if (!f.Fine) return false;
-    Singular = ZeroNegligible(f.W);
-    std::vector<double> x(static_cast<std::size_t>(f.N)), sd(SD != nullptr ? x.size() : 0);
-    BackSubstitute(f.M, f.N, f.U.data(), f.Rows, f.V.data(), f.W.data(), Elements(*B, f.M).data(), x.data(),
-                   SD != nullptr ? sd.data() : nullptr);
-    if (!num_detail::ScaleFinite(x, -f.Exponent) || !num_detail::ScaleFinite(sd, -f.Exponent)) return false;
-    StoreSolution(x, sd, X, SD);
-    return true;
-  });
+  return num_detail::GuardMemory(u"SvdLeastSquares", [&] { return QRLeastSquares(*A, *B, X, SD, Singular); });
 }
 
 }  // namespace qelta

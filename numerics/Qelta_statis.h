@@ -22,8 +22,11 @@
 // (2003); Shapiro-Wilk is Royston's algorithm AS R94.
 // Limits: the tolerances are those of the methods: ln gamma about 2e-10 absolute, the series and
 // continued fractions stop at a relative change of 1e-12 (the gamma continued fraction after at most 99
-// steps, enough for a up to about 4000; the beta one after at most 100, enough for a and b up to about
-// 10^4), so the incomplete functions hold about 1e-9 relative; chi-squared with 1000 to 10^7 degrees
+// steps, enough for a up to about 4000; the beta one runs on past 100 steps where those fall short, a
+// and b from about 10^4 on), so P(a, x) holds about 1e-9 relative and so does I_x(a, b) below the
+// switch point (a + 1) / (a + b + 2); past it I_x(a, b) is 1 less the fraction and holds 2e-11
+// absolute, its relative error growing as it shrinks there (b well below 1: 2e-8 of I_0.9(5, 0.001) =
+// 5.9e-4); chi-squared with 1000 to 10^7 degrees
 // of freedom holds 1e-12 relative in its smaller tail, down to 1e-300, and is monotone in x. The
 // quantiles hold 1e-8 relative in their smaller tail (p below 1/2, 1 - p above) against the exact
 // distribution, from p = 1e-15 to 1 - 1e-15 and 1..1000 degrees of freedom, and their x next to the

@@ -21,8 +21,10 @@
 //  - The series and both continued fractions stop at a relative change of 1e-12, not 1e-8: where the
 //    terms shrink slowly the part left out is several times the last change, and P(500, x) near
 //    x = 500 came out 4e-8 too small, more than the quantiles above it may miss by. At 1e-12 the error of ln gamma
-//    (about 2e-10) is what remains. The step limits stay: the gamma fraction's 99 steps reach 1e-9 for a
-//    up to about 4000, the beta fraction's 100 for a and b up to about 10^4.
+//    (about 2e-10) is what remains. The gamma fraction's 99 steps stay (1e-9 for a up to about 4000).
+//  - Where the beta fraction's 100 steps end before it converges (a and b from about 10^4 on, next to
+//    the mean), it runs on to a change of 1e-18: I_0.5(a, a) came out 0.499888465 for 1/2 at a = 10^5.
+//    Wherever the 100 steps converge, the results are those of before.
 // Beside them, for chi-squared with many degrees of freedom (num_detail::LargeGammaTails), both tails
 // by continued fractions run to convergence with the factor in front from Stirling's series, and the
 // same for F with both degrees of freedom large (num_detail::LargeBetaTails); the incomplete gamma and
@@ -196,19 +198,24 @@ class TLentz {
   E FC, FD;
 };
 
-/// The continued fraction of the incomplete beta function (modified Lentz), at most 100 steps and
-/// stopping at a change of kRelStop unless told otherwise.
-E BetaFraction(E a, E b, E x, int maxSteps = 100, E stop = kRelStop) {
+constexpr E kConverged = 1e-18L;    // change of a convergent at which the fractions stop
+constexpr int kMaxSteps = 1000000;  // far beyond the 2 sqrt(a) steps a = 10^9 needs; NaN stops here
+constexpr int kPartSteps = 100;     // the beta fraction's steps that stop at kRelStop
+
+/// The continued fraction of the incomplete beta function (modified Lentz): its first kPartSteps
+/// steps stop at a change of `stop`; where those fall short it runs on to a change of kConverged (at
+/// most kMaxSteps), and a step that is not finite ends it.
+E BetaFraction(E a, E b, E x, E stop = kRelStop) {
   const E qab = a + b, qap = a + 1, qam = a - 1;
   const E d = 1 / AwayFromZero(1 - qab * x / qap);
   TLentz lentz(1, d);
   E h = d;
-  for (int m = 1; m <= maxSteps; ++m) {
+  for (int m = 1; m <= kMaxSteps; ++m) {
     const E m2 = 2 * m;
     h *= lentz.Step(m * (b - m) * x / ((qam + m2) * (a + m2)), 1);  // even step
     const E del = lentz.Step(-(a + m) * (qab + m) * x / ((a + m2) * (qap + m2)), 1);  // odd step
     h *= del;
-    if (std::fabs(del - 1) < stop) break;
+    if (std::fabs(del - 1) < (m <= kPartSteps ? stop : std::min(stop, kConverged)) || !std::isfinite(del)) break;
   }
   return h;
 }
@@ -219,9 +226,6 @@ E BetaFraction(E a, E b, E x, int maxSteps = 100, E stop = kRelStop) {
 // x = a each needs some 2 sqrt(a) steps, fewer away from it. Their factor x^a e^-x / Gamma(a) is
 // sqrt(a / 2 pi) exp(a ln(x / a) - (x - a) - S(a)), S the remainder of Stirling's series: no ln
 // gamma of about a ln a to cancel, so it holds its relative accuracy for a up to 10^9.
-
-constexpr E kConverged = 1e-18L;   // change of a convergent at which the fractions stop
-constexpr int kMaxSteps = 1000000;  // far beyond the 2 sqrt(a) steps a = 10^9 needs; NaN stops here
 
 /// ln gamma(a) - ((a - 1/2) ln a - a + ln(2 pi) / 2) by Stirling's series, B_2k / (2k (2k - 1) a^(2k - 1))
 /// for k = 1..6: within 1e-20 for a >= 10.
@@ -305,10 +309,10 @@ TGammaTails LargeBetaTails(Extended z, Extended w, Extended a, Extended b) {
   if (!(w > 0)) return {1, 0};
   const E g = LargeBetaPrefactor(z, w, a, b);
   if (z < (a + 1) / (a + b + 2)) {
-    const E p = g * BetaFraction(a, b, z, kMaxSteps, kConverged) / a;
+    const E p = g * BetaFraction(a, b, z, kConverged) / a;
     return {p, 1 - p};
   }
-  const E q = g * BetaFraction(b, a, w, kMaxSteps, kConverged) / b;
+  const E q = g * BetaFraction(b, a, w, kConverged) / b;
   return {1 - q, q};
 }
 

@@ -170,6 +170,88 @@ TEST(TCurveFitFarData, FitQualityOfALineNear1e7) {
   }
 }
 
+// [SECTION] FitQual = r^2 at any offset
+
+/// r^2 of the pairs (u, v) by two passes in extended over their differences from the first pair
+/// (exact for values this close): the reference of a FitQual that promises it.
+double SquaredCorrelation(std::vector<long double> u, std::vector<long double> v) {
+  const long double u0 = u[0], v0 = v[0];
+  long double mu = 0, mv = 0;
+  for (std::size_t i = 0; i < u.size(); ++i) mu += u[i] -= u0, mv += v[i] -= v0;
+  mu /= u.size(), mv /= v.size();
+  long double suu = 0, svv = 0, suv = 0;
+  for (std::size_t i = 0; i < u.size(); ++i) {
+    suu += (u[i] - mu) * (u[i] - mu);
+    svv += (v[i] - mv) * (v[i] - mv);
+    suv += (u[i] - mu) * (v[i] - mv);
+  }
+  return static_cast<double>(suv * suv / (suu * svv));
+}
+
+/// Points whose x and y both lie near an offset: an oscillator near 1 GHz drifting 2 Hz/K with noise
+/// (200 points, 20..30 degrees, the offset on the frequency), five points, and ten random ones spread
+/// over 1e-3.
+std::vector<Points> OffsetSets(double offset) {
+  std::vector<Points> sets(3);
+  uint32_t seed = 5;
+  const auto noise = [&seed] { return (seed = seed * 134775813u + 1u) / 4294967296.0 - 0.5; };
+  for (int i = 0; i < 200; ++i) {
+    const double t = 20 + 0.05 * i;
+    sets[0].push_back({t, offset + 2 * (t - 25) + 3 * noise()});
+  }
+  const double xs[] = {0.1, 1.3, 2.7, 3.2, 4.9}, ys[] = {0.3, 2.1, 1.4, 4.4, 3.3};
+  for (int i = 0; i < 5; ++i) sets[1].push_back({offset + xs[i], offset + ys[i]});
+  for (int i = 0; i < 10; ++i) sets[2].push_back({offset + 1e-3 * noise(), offset + 1e-3 * noise()});
+  return sets;
+}
+
+// CalcLinFit took FitQual with the final intercept d, the size of the offset, times Sv, which is 0
+// but for rounding: -0.24 for r^2 = 0.97 on the oscillator at 1 GHz, 1 for 0.55 on the five points
+// near 1e9, -6.4e10 on the random ones near 1e10. Every fit that promises r^2 (the line, and the
+// transformed lines in their own variables) holds it within 1e-12 at offsets up to 1e12.
+TEST(TCurveFitFarData, LineFitQualityIsTheSquaredCorrelationAtAnyOffset) {
+  using TMap = long double (*)(double);
+  struct TFit {
+    const char* Name;
+    void (TCurveFit::*Fit)(double&, double&, double&) const;
+    TMap U, V;  ///< the variables in which the fit is a line
+  };
+  const TMap same = [](double v) { return static_cast<long double>(v); };
+  const TMap reciprocal = [](double v) { return 1 / static_cast<long double>(v); };
+  const TMap ln = [](double v) { return static_cast<long double>(std::log(v)); };
+  const TFit fits[] = {{"CalcLinFit", &TCurveFit::CalcLinFit, same, same},
+                       {"CalcReciLinFit", &TCurveFit::CalcReciLinFit, same, reciprocal},
+                       {"CalcHyperbolFit", &TCurveFit::CalcHyperbolFit, reciprocal, same},
+                       {"CalcReciHyperbolFit", &TCurveFit::CalcReciHyperbolFit, reciprocal, reciprocal},
+                       {"CalcLogFit", &TCurveFit::CalcLogFit, ln, same},
+                       {"CalcReciLogFit", &TCurveFit::CalcReciLogFit, ln, reciprocal},
+                       {"CalcPowerFit", &TCurveFit::CalcPowerFit, ln, ln},
+                       {"CalcExponentialFit", &TCurveFit::CalcExponentialFit, same, ln}};
+  for (double offset : {0.0, 1e3, 1e7, 1e9, 1e10, 1e12}) {
+    const std::vector<Points> sets = OffsetSets(offset);
+    for (std::size_t s = 0; s < sets.size(); ++s) {
+      TCurveFit f(nullptr);
+      Enter(f, sets[s]);
+      bool xPositive = true, yPositive = true;  // what the logarithms and reciprocals need
+      for (const TFarPoint& p : sets[s]) xPositive = xPositive && p.X > 0, yPositive = yPositive && p.Y > 0;
+      for (const TFit& fit : fits) {
+        if ((fit.U != same && !xPositive) || (fit.V != same && !yPositive)) continue;
+        SCOPED_TRACE(std::string(fit.Name) + ", set " + std::to_string(s) + ", offset " + std::to_string(offset));
+        std::vector<long double> u, v;
+        for (const TFarPoint& p : sets[s]) u.push_back(fit.U(p.X)), v.push_back(fit.V(p.Y));
+        double k = 0, d = 0, q = 0;
+        (f.*fit.Fit)(k, d, q);
+        const double r2 = SquaredCorrelation(u, v);
+        if (std::isnan(r2)) continue;  // u or v constant (ln x of x within 1e-15 of each other): no r^2
+        EXPECT_NEAR(q, r2, 1e-12);
+        if (fit.U == same && fit.V == same) {
+          EXPECT_NEAR(q, f.CorrCoeff() * f.CorrCoeff(), 1e-12);
+        }
+      }
+    }
+  }
+}
+
 // The smoothing spline moves with y: its fit quality on a noisy line near 1e7 is the one it has on
 // the same points less 1e7 (exact differences), to the digits that its pieces, doubles near 1e7,
 // hold of the deviations.

@@ -10,34 +10,11 @@
 #include "LinalgTestKit.h"
 #include "Qelta_math2.h"
 
-extern "C" void dgelsd_(const int* m, const int* n, const int* nrhs, double* a, const int* lda, double* b,
-                        const int* ldb, double* s, const double* rcond, int* rank, double* work, const int* lwork,
-                        int* iwork, int* info);
-
 using namespace qelta;
+using qelta::test::Dgelsd;
 using qelta::test::TBlock;
 
 namespace {
-
-/// Minimum-norm least-squares solution of A x = b by dgelsd.
-std::vector<double> Dgelsd(TBlock a, std::vector<double> b) {
-  const int m = a.M, n = a.N, nrhs = 1, ldb = std::max(m, n);
-  b.resize(static_cast<std::size_t>(ldb), 0.0);
-  std::vector<double> s(static_cast<std::size_t>(std::min(m, n)));
-  const double rcond = 1e-14;
-  int rank = 0, info = 0, lwork = -1;
-  double query = 0;
-  int iquery = 0;
-  dgelsd_(&m, &n, &nrhs, a.A.data(), &m, b.data(), &ldb, s.data(), &rcond, &rank, &query, &lwork, &iquery, &info);
-  lwork = static_cast<int>(query);
-  std::vector<double> work(static_cast<std::size_t>(lwork));
-  std::vector<int> iwork(static_cast<std::size_t>(std::max(iquery, 1)));
-  dgelsd_(&m, &n, &nrhs, a.A.data(), &m, b.data(), &ldb, s.data(), &rcond, &rank, work.data(), &lwork, iwork.data(),
-          &info);
-  EXPECT_EQ(info, 0);
-  b.resize(static_cast<std::size_t>(n));
-  return b;
-}
 
 /// Solves the small dense system M x = r (n x n, row-major) by Gauss-Jordan with pivoting.
 std::vector<double> Solve(std::vector<long double> m, std::vector<long double> r) {

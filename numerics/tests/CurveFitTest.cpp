@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <random>
 #include <vector>
 
 #include "Assertions.h"
+#include "FileTestKit.h"
 #include "Qelta_math2.h"
 
 using namespace qelta;
@@ -140,6 +143,146 @@ TEST(TCurveFit, RemovingThePointMovesTheLaterOnesUp) {
   f.RemoveStatValue(300);
   EXPECT_EQ(f.NumData(), 299);
   EXPECT_EQ(f.MinX(), 1.0);  // extremes stay as they were
+}
+
+// [SECTION] removal: a point that is not finite, a sliding window
+
+/// Every statistic of the fitter in a fixed order; nullopt where a fit refused (ErrIndic).
+std::vector<std::optional<double>> Statistics(TCurveFit& f) {
+  std::vector<std::optional<double>> s;
+  const auto add = [&s](std::initializer_list<double> v) { s.insert(s.end(), v.begin(), v.end()); };
+  const auto guarded = [&](int count, const std::function<std::vector<double>()>& fit) {
+    try {
+      for (double v : fit()) s.emplace_back(v);
+    } catch (const EQeltaMath2Error&) {
+      s.insert(s.end(), static_cast<std::size_t>(count), std::nullopt);
+    }
+  };
+  int n = 0, i1 = 0, i2 = 0, i3 = 0;
+  double a = 0, b = 0, c = 0, d = 0, e = 0, g = 0, h = 0, k = 0, l = 0;
+  f.CalcStatistics(n, a, b, c, d, e, g, h);
+  add({double(n), a, b, c, d, e, g, h});
+  f.QuartilesX(a, b, c), add({a, b, c}), f.QuartilesY(a, b, c), add({a, b, c});
+  add({f.SkewnessX(), f.SkewnessY(), f.KurtosisX(), f.KurtosisY(), f.MeanAngleX(), f.MeanAngleY()});
+  f.CalcAnovaReg(1, true, i1, i2, i3, a, b, c, d, e, g);
+  add({double(i1), double(i2), double(i3), a, b, c, d, e, g});
+  for (auto fit : {&TCurveFit::CalcLinFit, &TCurveFit::CalcReciLinFit, &TCurveFit::CalcHyperbolFit,
+                   &TCurveFit::CalcReciHyperbolFit, &TCurveFit::CalcLogFit, &TCurveFit::CalcReciLogFit,
+                   &TCurveFit::CalcPowerFit, &TCurveFit::CalcExponentialFit})
+    guarded(3, [&] {
+      (f.*fit)(a, b, c);
+      return std::vector<double>{a, b, c};
+    });
+  for (auto fit : {&TCurveFit::CalcParabolFit, &TCurveFit::CalcGaussFit, &TCurveFit::CalcHoerlFit})
+    guarded(4, [&] {
+      (f.*fit)(a, b, c, d);
+      return std::vector<double>{a, b, c, d};
+    });
+  f.CalcCircleFit(a, b, c), add({a, b, c});
+  std::vector<double> p;
+  bool singular = false, valid = false;
+  f.CalcPolyFit(3, p, a, singular), add({p[0], p[1], p[2], p[3], a});
+  f.CalcCenteredPolyFit(2, p, a, k = 0, singular), add({p[0], p[1], p[2], a, k});
+  add({f.SpearmanRankCorr(), f.KendallsTau(l), l, f.KruskalGamma(), f.CubicSpline(2.5)});
+  add({f.SmoothedSpline(2.5, a, valid), a});
+  return s;
+}
+
+/// Points with x and y positive, so that every fit takes them.
+Points PositivePoints() {
+  Points p;
+  for (int i = 0; i < 12; ++i) p.emplace_back(1 + 0.7 * i + 0.01 * (i % 5), 2 + 0.4 * i + 0.3 * ((7 * i) % 4));
+  return p;
+}
+
+// Removing a point whose x or y is not finite subtracted its terms: an infinite or NaN term cannot be
+// taken back out, and 42 of the 45 statistics stayed NaN over points that were all finite. Now the
+// statistics are those of a fresh fitter holding the same points (bit for bit: the sums are taken anew
+// in the same order about the same origin), wherever the bad point stood; only the extremes and the
+// error set (and the fits it refuses) keep what the point left.
+TEST(TCurveFit, RemovingAPointThatIsNotFiniteTakesTheSumsAnew) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  const Points good = PositivePoints();
+  TCurveFit fresh(nullptr);
+  Enter(fresh, good);
+  const std::vector<std::optional<double>> want = Statistics(fresh);
+  for (const auto& [bx, by] : Points{{nan, 1}, {1, inf}, {-inf, nan}, {inf, -inf}})
+    for (int at : {1, 6, 13}) {
+      SCOPED_TRACE(std::to_string(bx) + ", " + std::to_string(by) + " at " + std::to_string(at));
+      TCurveFit f(nullptr);
+      for (int i = 1; i <= 13; ++i) {
+        if (i == at) f.EnterStatValue(bx, by);
+        if (i <= 12)
+          f.EnterStatValue(good[static_cast<std::size_t>(i - 1)].first, good[static_cast<std::size_t>(i - 1)].second);
+      }
+      f.RemoveStatValue(at);
+      const std::vector<std::optional<double>> got = Statistics(f);
+      ASSERT_EQ(got.size(), want.size());
+      int compared = 0;
+      for (std::size_t i = 0; i < got.size(); ++i) {
+        if (!got[i]) continue;  // refused: ErrIndic keeps what the bad point set
+        ++compared;
+        EXPECT_EQ(std::memcmp(&*got[i], &*want[i], sizeof(double)), 0)
+            << "statistic " << i << ": " << *got[i] << " for " << *want[i];
+      }
+      EXPECT_GE(compared, 60);
+      EXPECT_TRUE(std::isnan(f.MinX()) || f.MinX() <= 1);  // the extremes stay as they were
+    }
+}
+
+/// What a fitter holding exactly these points answers from its stored points, and its export.
+struct TStored {
+  std::vector<double> X, Y, Stats;
+  std::string Export;
+  explicit TStored(TCurveFit& f) {
+    for (int i = 1; i <= f.NumData(); ++i) X.push_back(f.GetDataX(i)), Y.push_back(f.GetDataY(i));
+    double q1 = 0, q2 = 0, q3 = 0, k = 0, d = 0, q = 0;
+    f.QuartilesX(q1, q2, q3), f.CalcLinFit(k, d, q);
+    std::vector<double> p;
+    bool singular = false;
+    f.CalcPolyFit(3, p, q, singular);
+    Stats = {q1, q2, q3, k, d, q, p[0], p[3], f.SkewnessY(), f.SpearmanRankCorr(), f.CubicSpline(0.5)};
+    test::TempDir dir;
+    f.ExportAsASC(dir / "w.asc", u"window", 17);
+    Export = dir.Get("w.asc");
+  }
+};
+
+// A window that enters a point and removes the oldest moved every later point up a row (25-50 us a step
+// at 10^5 points). The store is a ring now; the window holds what a fresh fitter holding its points
+// holds: the rows in order, the export, the statistics from the stored points, also after it wrapped
+// around the store, grew while wrapped, and had a later point removed.
+TEST(TCurveFit, ASlidingWindowHoldsWhatAFreshFitterHolds) {
+  const Points all = RandomPoints(6000, 21);
+  TCurveFit w(nullptr);
+  std::vector<std::size_t> held;  // indices into all, in the window's order
+  std::size_t next = 0;
+  const auto enter = [&] { w.EnterStatValue(all[next].first, all[next].second), held.push_back(next++); };
+  const auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    TCurveFit fresh(nullptr);
+    for (std::size_t i : held) fresh.EnterStatValue(all[i].first, all[i].second);
+    ASSERT_EQ(w.NumData(), static_cast<int>(held.size()));
+    const TStored a(w), b(fresh);
+    EXPECT_EQ(a.X, b.X);
+    EXPECT_EQ(a.Y, b.Y);
+    EXPECT_EQ(a.Stats, b.Stats);
+    EXPECT_EQ(a.Export, b.Export);
+    EXPECT_NEAR(w.MeanX(), fresh.MeanX(), 1e-12);
+    EXPECT_EQ(w.GetDataX(w.NumData() + 1), 0.0);
+  };
+  for (int i = 0; i < 700; ++i) enter();
+  for (int i = 0; i < 1500; ++i) enter(), w.RemoveStatValue(1), held.erase(held.begin());
+  check("wrapped around the store of 1000 rows");
+  for (int i = 0; i < 600; ++i) enter(), enter(), w.RemoveStatValue(1), held.erase(held.begin());
+  check("grown past 1000 rows while wrapped");
+  w.RemoveStatValue(5), held.erase(held.begin() + 4);
+  w.RemoveStatValue(static_cast<int>(held.size())), held.pop_back();
+  for (int i = 0; i < 400; ++i) enter(), w.RemoveStatValue(1), held.erase(held.begin());
+  check("a later point and the last removed");
+  while (w.NumData() > 0) w.RemoveStatValue(1), held.erase(held.begin());
+  for (int i = 0; i < 3; ++i) enter();
+  check("emptied and filled again");
 }
 
 TEST(TCurveFit, AnovaRules) {

@@ -2,21 +2,30 @@
 // lambda 0, CalcPolyFit, CalcCenteredPolyFit) against exact references of short and graded designs
 // (LeastSquaresRefs.h, made by LeastSquaresRefs.py), with the rows entered once, 4 and 8
 // times: the same problem, so the same digits whatever the number of rows, and no fewer than LAPACK's
-// dgelsd keeps on the same cells (its figures stored beside the references).
+// dgelsd keeps on the same cells (its figures stored beside the references); and on wide designs of 16
+// to 64 columns (LeastSquaresWideRefs.h, made by numerics/tools/gen_wide_lsq_refs.py) no fewer than
+// dgelsd keeps on them here (LAPACK linked to the test executable only).
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "LeastSquaresRefs.h"
+#include "LeastSquaresWideRefs.h"
+#include "LinalgTestKit.h"
+#include "Qelta_linalg_internal.h"
 #include "Qelta_math2.h"
 
 using namespace qelta;
 using qelta::test::LeastSquaresRefs;
 using qelta::test::TLeastSquaresRef;
+using qelta::test::TWideRef;
 
 namespace {
 
@@ -126,6 +135,71 @@ std::vector<double> ByPolyFit(const TRepeated& d, bool centred) {
   return centred ? AboutZero(p, mean) : p;
 }
 
+// [SECTION] wide designs
+
+/// SplitMix64 as the generator draws: an integer in -2^e..2^e is draw mod (2^(e + 1) + 1) - 2^e.
+struct TSplitMix {
+  uint64_t State;
+  uint64_t Next() {
+    uint64_t z = State += 0x9E3779B97F4A7C15ULL;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+  }
+  int64_t Int(int e) { return static_cast<int64_t>(Next() % ((uint64_t{1} << (e + 1)) + 1)) - (int64_t{1} << e); }
+};
+
+/// FNV-1a over the bytes of the doubles, as the generator hashes them.
+uint64_t Fnv1a(const std::vector<double>& cells, uint64_t h = 0xCBF29CE484222325ULL) {
+  for (double v : cells) {
+    unsigned char bytes[sizeof v];
+    std::memcpy(bytes, &v, sizeof v);
+    for (unsigned char b : bytes) h = (h ^ b) * 0x100000001B3ULL;
+  }
+  return h;
+}
+
+/// The cells of a wide design, made as gen_wide_lsq_refs.py makes them, with its reference.
+TLeastSquaresRef MakeWideDesign(const TWideRef& w) {
+  const int m = w.M, n = w.N;
+  TSplitMix draw{static_cast<uint64_t>(m + n + w.Kind)};
+  TLeastSquaresRef d{"",
+                     m,
+                     n,
+                     std::vector<double>(static_cast<std::size_t>(m) * n),
+                     std::vector<double>(),
+                     w.C,
+                     w.Kind == test::wkPolynomial,
+                     0};
+  const auto cell = [&](int i, int j) -> double& { return d.A[static_cast<std::size_t>(i + j * m)]; };
+  for (int i = 0; i < m; ++i) {
+    if (w.Kind == test::wkPolynomial) {
+      const double x = static_cast<double>(2 * i - (m - 1)) / (m - 1);
+      double p = 1, total = 0;
+      for (int k = 0; k < n; ++k, p *= x) cell(i, k) = p, total += p;
+      d.Y.push_back(total + static_cast<double>(draw.Int(16)) / 1024);
+      continue;
+    }
+    cell(i, 0) = 1;
+    const int64_t common = w.Kind == test::wkCollinear ? draw.Int(20) : 0;
+    int64_t total = 1;
+    for (int j = 1; j < n; ++j) {
+      const int64_t z = w.Kind == test::wkCollinear ? common + draw.Int(4) : draw.Int(20);
+      const int shift = w.Kind == test::wkCollinear ? 0 : static_cast<int>(std::nearbyint(20.0 * (j - 1) / (n - 2)));
+      cell(i, j) = std::ldexp(static_cast<double>(z), shift);
+      total += z;
+    }
+    d.Y.push_back(static_cast<double>(total + draw.Int(16)));
+  }
+  EXPECT_EQ(Fnv1a(d.Y, Fnv1a(d.A)), w.Hash) << "the cells are not the generator's";
+  return d;
+}
+
+std::string WideName(const TWideRef& w) {
+  static const char* const kinds[] = {"graded", "collinear", "polynomial"};
+  return std::string(kinds[w.Kind]) + " " + std::to_string(w.M) + " x " + std::to_string(w.N);
+}
+
 }  // namespace
 
 // Golub-Reinsch on a design of few rows ran its bulk work in double and mixed the sizes of the
@@ -159,5 +233,51 @@ TEST(LeastSquaresAccuracy, ShortAndTallDesignsKeepTheSameDigits) {
       }
       EXPECT_LE(hi - lo, 1.0) << ref.Name << ", " << route.Name << ": " << lo << " to " << hi << " digits";
     }
+  }
+}
+
+// Designs of more than 16 columns went to Golub-Reinsch, which kept fewer digits than dgelsd on graded
+// columns (MultiLinReg with 16 predictors: 7.2 and 5.8 digits at 1,000 and 10^4 rows where dgelsd keeps
+// 9.7 and 9.4; 15 predictors, 16 columns with the constant, kept 12.0 and 8.8): a user adding one
+// regressor lost four digits. Every route keeps at least dgelsd's digits on the same cells at 16, 17,
+// 32 and 64 columns: graded columns (2^0 to 2^20), nearly collinear ones, and polynomials on [-1, 1] up
+// to the orders where dgelsd keeps some digits, with SD as the plain twin gives it. The ridge routes solve on the
+// columns centred (and, for RidgeRegStd, divided by their deviations) in double, cells that differ from these by their
+// rounding, about dgelsd's own backward error: they are held within half a digit of it, as on the short designs.
+// (CalcCenteredPolyFit scales x by a deviation that is not a power of two either; it solves by the route
+// of CalcPolyFit.)
+TEST(LeastSquaresAccuracy, WideDesignsKeepAtLeastDgelsdsDigits) {
+  for (const TWideRef& w : test::WideRefs) {
+    const TLeastSquaresRef ref = MakeWideDesign(w);
+    const TRepeated d{ref, 1};
+    const double dgelsd = DigitsKept(test::Dgelsd({ref.M, ref.N, ref.A}, ref.Y), ref.C);
+    EXPECT_GE(dgelsd, 1) << WideName(w) << ": a case where dgelsd keeps nothing tells nothing";
+    struct TRoute {
+      const char* Name;
+      std::function<std::vector<double>(const TRepeated&)> Solve;
+      double Slack;  ///< digits below dgelsd's allowed
+    };
+    const TRoute routes[] = {{"SvdLeastSquares", ByLeastSquares, 0},
+                             {"MultiLinReg", ByMultiLinReg, 0},
+                             {"RidgeReg", [](const TRepeated& r) { return ByRidge(r, false); }, 0.5},
+                             {"RidgeRegStd", [](const TRepeated& r) { return ByRidge(r, true); }, 0.5},
+                             {"CalcPolyFit", [](const TRepeated& r) { return ByPolyFit(r, false); }, 0}};
+    for (const TRoute& route : routes) {
+      if (std::string(route.Name) == "CalcPolyFit" && !ref.Polynomial) continue;
+      EXPECT_GE(DigitsKept(route.Solve(d), ref.C), dgelsd - route.Slack) << WideName(w) << ", " << route.Name;
+    }
+    if (ref.M > 1000 || ref.Polynomial) continue;
+    // SD as before: sqrt of the diagonal of (A^T A)^-1, here from the plain twin's factors
+    TMatrix a(nullptr);
+    TVector y(nullptr), x(nullptr), sd(nullptr);
+    d.Load(0, a, y);
+    x.Resize(ref.N), sd.Resize(ref.N);
+    bool singular = true;
+    ASSERT_TRUE(SvdLeastSquares(&a, &y, &x, singular, &sd));
+    std::vector<double> cells = ref.A, b = ref.Y, px(static_cast<std::size_t>(ref.N)), psd(px.size());
+    ASSERT_TRUE(num_detail::SvdSolve(ref.M, ref.N, cells.data(), b.data(), px.data(), psd.data(), singular));
+    for (int j = 0; j < ref.N; ++j)
+      EXPECT_NEAR(sd.GetVal(j + 1), psd[static_cast<std::size_t>(j)], 1e-6 * psd[static_cast<std::size_t>(j)])
+          << WideName(w) << " " << j;
   }
 }

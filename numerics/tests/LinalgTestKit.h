@@ -3,6 +3,8 @@
 // convention, linked to the test executable only), random and graded matrices, and conversions
 // between TMatrix and column-major blocks.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -17,6 +19,8 @@ void dgesvd_(const char* jobu, const char* jobvt, const int* m, const int* n, do
              double* u, const int* ldu, double* vt, const int* ldvt, double* work, const int* lwork, int* info);
 void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda, double* w, double* work,
             const int* lwork, int* info);
+void dgelsd_(const int* m, const int* n, const int* nrhs, double* a, const int* lda, double* b, const int* ldb,
+             double* s, const double* rcond, int* rank, double* work, const int* lwork, int* iwork, int* info);
 }
 
 namespace qelta::test {
@@ -98,6 +102,26 @@ inline std::vector<double> LapackSingularValues(TBlock a) {
   std::vector<double> work(static_cast<std::size_t>(lwork));
   dgesvd_("N", "N", &m, &n, a.A.data(), &m, s.data(), nullptr, &one, nullptr, &one, work.data(), &lwork, &info);
   return s;
+}
+
+/// Minimum-norm least-squares solution of A x = b by dgelsd.
+inline std::vector<double> Dgelsd(TBlock a, std::vector<double> b) {
+  const int m = a.M, n = a.N, nrhs = 1, ldb = std::max(m, n);
+  b.resize(static_cast<std::size_t>(ldb), 0.0);
+  std::vector<double> s(static_cast<std::size_t>(std::min(m, n)));
+  const double rcond = 1e-14;
+  int rank = 0, info = 0, lwork = -1;
+  double query = 0;
+  int iquery = 0;
+  dgelsd_(&m, &n, &nrhs, a.A.data(), &m, b.data(), &ldb, s.data(), &rcond, &rank, &query, &lwork, &iquery, &info);
+  lwork = static_cast<int>(query);
+  std::vector<double> work(static_cast<std::size_t>(lwork));
+  std::vector<int> iwork(static_cast<std::size_t>(std::max(iquery, 1)));
+  dgelsd_(&m, &n, &nrhs, a.A.data(), &m, b.data(), &ldb, s.data(), &rcond, &rank, work.data(), &lwork, iwork.data(),
+          &info);
+  EXPECT_EQ(info, 0);
+  b.resize(static_cast<std::size_t>(n));
+  return b;
 }
 
 /// Sorted falling, padded with zeros to n values.

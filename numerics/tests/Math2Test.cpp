@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -310,11 +311,11 @@ TEST(SvdLeastSquares, AllZeroDesignIsSingular) {
   EXPECT_FALSE(SvdLeastSquares(nullptr, &b, &x, singular, nullptr));
 }
 
-// The factors of every design up to 16 columns come from a QR of its rows with the triangle in
+// The factors of every design, whatever its width, come from a QR of its rows with the triangle in
 // extended, then one-sided Jacobi: U = Q [U'; 0] through the reflectors of every block of rows (1024
 // at a time), orthonormalised where a value is small and completed where it was set to 0. A holds a
 // U with orthonormal columns that span the design, and ProcStat counts 4n steps as before: short,
-// graded, repeated and tall designs (three blocks), equal columns and an all-zero design.
+// graded, repeated and tall designs (three blocks), equal columns, an all-zero design and wide ones.
 TEST(SvdLeastSquares, LeavesOrthonormalColumnsSpanningTheDesign) {
   TBlock equal = test::Block(5, 3), tall = test::RandomBlock(2500, 4, 61);
   for (int r = 0; r < 5; ++r) equal(r, 0) = equal(r, 1) = r + 1, equal(r, 2) = 1;
@@ -325,7 +326,9 @@ TEST(SvdLeastSquares, LeavesOrthonormalColumnsSpanningTheDesign) {
                {"30 x 5 graded 1 to 1e-9", test::GradedBlock(30, 5, 63, 9)},
                {"5 x 3 with two equal columns", equal},
                {"2500 x 4 random", tall},
-               {"4 x 2 zero", test::Block(4, 2)}};
+               {"4 x 2 zero", test::Block(4, 2)},
+               {"200 x 40 random", test::RandomBlock(200, 40, 64)},
+               {"1500 x 24 graded 1 to 1e-9", test::GradedBlock(1500, 24, 65, 9)}};
   for (const auto& c : cases) {
     TMatrix a(nullptr);
     TVector b(nullptr), x(nullptr);
@@ -368,6 +371,51 @@ TEST(SvdLeastSquares, DesignsOfLowRankConverge) {
       EXPECT_NEAR(p[0], 1, 1e-13) << n << " points, order " << int{order};
       for (int k = 1; k <= order; ++k) EXPECT_NEAR(p[static_cast<std::size_t>(k)], 2.0 / order, 1e-13) << n << " " << k;
     }
+}
+
+// With a singular value beyond the doubles U^T B overflowed: SvdLeastSquares answered False, X untouched,
+// though x is finite ([[M, -M], [M, M]] x = (M, M) with M = DBL_MAX has x = (1, 0)). B is scaled down by
+// a power of two of its own as A is. Square and tall designs of cells near DBL_MAX with B their first
+// column answer x = e1; a 2 x 3 one its minimum-norm solution (worked out on the cells scaled by 2^-1024).
+TEST(SvdLeastSquares, DesignsAtTheTopOfTheDoublesAnswerTrue) {
+  const double M = DBL_MAX;
+  const auto scaled = [](TBlock b, double by) {
+    for (double& v : b.A) v *= by;
+    return b;
+  };
+  TBlock square = test::Block(2, 2), flat = scaled(test::RandomBlock(2, 3, 72), M);
+  square(0, 0) = square(1, 0) = square(1, 1) = M, square(0, 1) = -M;
+  const TBlock designs[] = {square, scaled(test::RandomBlock(3, 3, 70), M),
+                            scaled(test::RandomBlock(6, 4, 71), 1.7e308), flat};
+  for (const TBlock& d : designs) {
+    SCOPED_TRACE(std::to_string(d.M) + " x " + std::to_string(d.N));
+    std::vector<long double> want(static_cast<std::size_t>(d.N), 0);
+    if (d.M >= d.N) {
+      want[0] = 1;
+    } else {  // x = A^T (A A^T)^-1 b on A 2^-1024, b its first column
+      long double a[2][3], g[2][2] = {};
+      for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) a[r][c] = std::ldexp(static_cast<long double>(d(r, c)), -1024);
+      for (int p = 0; p < 2; ++p)
+        for (int q = 0; q < 2; ++q)
+          for (int c = 0; c < 3; ++c) g[p][q] += a[p][c] * a[q][c];
+      const long double det = g[0][0] * g[1][1] - g[0][1] * g[1][0];
+      const long double y0 = (g[1][1] * a[0][0] - g[0][1] * a[1][0]) / det,
+                        y1 = (g[0][0] * a[1][0] - g[1][0] * a[0][0]) / det;
+      for (int c = 0; c < 3; ++c) want[static_cast<std::size_t>(c)] = a[0][c] * y0 + a[1][c] * y1;
+    }
+    TMatrix a(nullptr);
+    TVector b(nullptr), x(nullptr), sd(nullptr);
+    test::ToMatrix(d, a);
+    b.Resize(d.M), x.Resize(d.N), sd.Resize(d.N);
+    for (int r = 0; r < d.M; ++r) b.SetVal(r + 1, d(r, 0));
+    bool singular = true;
+    ASSERT_TRUE(SvdLeastSquares(&a, &b, &x, singular, &sd));
+    EXPECT_EQ(singular, d.M < d.N);  // the padding row adds a zero value
+    for (int j = 0; j < d.N; ++j)
+      EXPECT_NEAR(x.GetVal(j + 1), static_cast<double>(want[static_cast<std::size_t>(j)]), 1e-13) << j;
+    for (int j = 1; j <= d.N; ++j) EXPECT_TRUE(std::isfinite(sd.GetVal(j)));
+  }
 }
 
 TEST(SvdBackSubstitute, ZeroValuesContributeNothing) {

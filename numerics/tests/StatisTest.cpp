@@ -16,6 +16,7 @@
 #include "Assertions.h"
 #include "Qelta_statis.h"
 #include "Qelta_statis_internal.h"
+#include "StatBetaRefs.h"
 #include "StatLargeDfRefs.h"
 #include "StatQuantileRefs.h"
 
@@ -478,6 +479,28 @@ TEST(StatisQuantiles, NextToTheMedianXHoldsItsTolerance) {
 TEST(StatisFarOut, StudentTailsHoldTheirReferences) {
   for (const test::TStudentTailRef& r : test::StudentTailRefs)
     EXPECT_NEAR_REL(tDistriIntegral(r.T, r.Df), r.P, 1e-9) << r.Df << " " << r.T;
+}
+
+// [SECTION] the incomplete beta function: large a and b, small b past the switch point
+
+// With a and b above 10^4 the fraction's 100 steps ended before it converged, and the answer was plainly
+// wrong: I_0.5(a, a) = 1/2 came out 0.499999998549 at a = 2 10^4, 0.49999742892 at 5 10^4 and 0.499888465
+// at 10^5. The fraction runs on to convergence there now (mpmath references, gen_beta_refs.py).
+TEST(StatisBeta, LargeAAndBHoldTheirReferencesTo1e9) {
+  for (const test::TBetaRef& r : test::BetaLargeRefs)
+    EXPECT_NEAR(IncompleteBeta(r.X, r.A, r.B), static_cast<double>(r.I), 1e-9 * static_cast<double>(r.I))
+        << "x=" << r.X << " a=" << r.A << " b=" << r.B;
+}
+
+// Past the switch point (a + 1) / (a + b + 2) the result is 1 less the fraction, so its error is absolute
+// (the datasheet says about 2e-11): small there (b of 1e-3 to 1e-2), I loses relative digits, 2e-8 of
+// I_0.9(5, 0.001) = 5.9e-4.
+TEST(StatisBeta, PastTheSwitchPointTheErrorIsAbsolute) {
+  for (const test::TBetaRef& r : test::BetaSmallBRefs) {
+    ASSERT_GE(r.X, (r.A + 1) / (r.A + r.B + 2));
+    EXPECT_NEAR(IncompleteBeta(r.X, r.A, r.B), static_cast<double>(r.I), 2e-11)
+        << "x=" << r.X << " a=" << r.A << " b=" << r.B;
+  }
 }
 
 // [SECTION] the fast paths against their plain twins

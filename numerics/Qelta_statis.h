@@ -142,7 +142,7 @@ double FDistriQuantile(double p, int df1, int df2);
 // below 1 are invalid.
 
 /// Largest min(n1, n2) n1 n2 for which the distribution is counted exactly (a product of Gaussian
-/// binomial factors, Harding 1984: about min(n1, n2)^2 max(n1, n2) additions, a millisecond at the
+/// binomial factors, Harding 1984: about min(n1, n2)^2 max(n1, n2) additions, a few ms at the
 /// limit, and a table of 8 n1 n2 bytes kept for the last sizes asked), within 3e-14 relative (exact
 /// for every size up to 5 against 2000). Beyond it the normal approximation (mean n1 n2 / 2, variance
 /// n1 n2 (n1 + n2 + 1) / 12) with continuity correction stands in. Its largest error there, just past

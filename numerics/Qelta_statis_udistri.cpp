@@ -110,7 +110,7 @@ class TUDistribution {
 bool ValidSizes(int n1, int n2) { return n1 >= 1 && n2 >= 1; }
 
 /// The distribution for valid sizes; the last one is kept, since callers tend to ask the same sizes
-/// for many u (a table of the distribution costs up to about a millisecond).
+/// for many u (a table of the distribution costs up to a few milliseconds).
 const TUDistribution& Distribution(int n1, int n2) {
   thread_local std::unique_ptr<TUDistribution> last;
   if (!last || !last->Describes(n1, n2)) last = std::make_unique<TUDistribution>(n1, n2);

@@ -2,7 +2,8 @@
 // nDistriQuantile (gsl_cdf_ugaussian_Pinv), IncompleteBeta (gsl_sf_beta_inc) and LnGamma
 // (gsl_sf_lngamma) on the same arguments, and 2 10^4 calls each of the searched quantiles
 // tDistriQuantile, chi2DistriQuantile and FDistriQuantile (gsl_cdf_tdist_Pinv, gsl_cdf_chisq_Pinv,
-// gsl_cdf_fdist_Pinv) with 1 to 300 degrees of freedom. Each benchmark times both sides per iteration; the reported
+// gsl_cdf_fdist_Pinv) with 1 to 300 degrees of freedom, and the exact Mann-Whitney U distribution
+// (UDistriIntegral) beside the recursion it replaced. Each benchmark times both sides per iteration; the reported
 // time is Qelta's, the counters give the anchor's time and the ratio Qelta / anchor.
 
 #include <benchmark/benchmark.h>
@@ -10,9 +11,11 @@
 #include <gsl/gsl_errno.h>
 #include <gsl/gsl_sf_gamma.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "Qelta_statis.h"
@@ -133,6 +136,43 @@ void BM_FDistriQuantile(benchmark::State& state) {
   benchmark::DoNotOptimize(s);
 }
 
+/// P(U <= u) by Mann and Whitney's recursion f(i, j, u) = f(i - 1, j, u - j) + f(i, j - 1, u), column by
+/// column over j with the smaller size as i: about (n1 n2)^2 / 4 additions.
+double RecursionCdf(int n1, int n2, int u) {
+  const int m = std::min(n1, n2), n = std::max(n1, n2);
+  std::vector<std::vector<double>> prev(static_cast<std::size_t>(m) + 1, std::vector<double>(1, 1.0)), cur = prev;
+  for (int j = 1; j <= n; ++j) {
+    for (int i = 1; i <= m; ++i) {
+      std::vector<double>& f = cur[static_cast<std::size_t>(i)];
+      const std::vector<double>& left = cur[static_cast<std::size_t>(i - 1)];
+      const std::vector<double>& below = prev[static_cast<std::size_t>(i)];
+      f.assign(static_cast<std::size_t>(i) * j + 1, 0.0);
+      for (std::size_t k = 0; k < below.size(); ++k) f[k] = below[k];
+      for (std::size_t k = 0; k < left.size(); ++k) f[k + static_cast<std::size_t>(j)] += left[k];
+    }
+    std::swap(prev, cur);
+  }
+  const std::vector<double>& c = prev[static_cast<std::size_t>(m)];
+  double below = 0, total = 0;
+  for (std::size_t k = 0; k < c.size(); ++k) {
+    total += c[k];
+    if (k <= static_cast<std::size_t>(u)) below += c[k];
+  }
+  return below / total;
+}
+
+// The same exact distribution by Mann and Whitney's recursion, which the library used up to
+//   n1 n2 = 2500; each call counts a new table (the sizes alternate, so the library's kept table never serves).
+void BM_UDistriExact(benchmark::State& state) {
+  const int n1 = static_cast<int>(state.range(0)), n2 = static_cast<int>(state.range(1));
+  constexpr int kTables = 10;
+  double s = 0;
+  SideBySide(
+      state, kTables, [&](int i) { s += qelta::UDistriIntegral(n1, n2 + i % 2, n1 * n2 / 3); },
+      [&](int i) { s += RecursionCdf(n1, n2 + i % 2, n1 * n2 / 3); });
+  benchmark::DoNotOptimize(s);
+}
+
 }  // namespace
 
 BENCHMARK(BM_nDistriQuantile)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
@@ -141,3 +181,10 @@ BENCHMARK(BM_LnGamma)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisec
 BENCHMARK(BM_tDistriQuantile)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_chi2DistriQuantile)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FDistriQuantile)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UDistriExact)
+    ->Args({5, 500})
+    ->Args({50, 50})
+    ->Args({100, 100})
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);

@@ -7,7 +7,10 @@
 // Deviations from the classic control, keeping its look on every ascending axis:
 //  - A descending axis (ScaleRangeLow > ScaleRangeHigh) drew no bar, the loop running from the
 //    larger pixel up to the smaller one; the bar is now drawn between the two ends in either order,
-//    the mirror of the ascending one.
+//    the mirror of the ascending one. A colour interval wholly beyond one end of a descending axis
+//    was filled with the colour of the other end (axis 10..-10, colours -20..-15: colour 1 where
+//    ValueToColor gives N), the steps being written for an ascending axis; the fill now takes the
+//    side of the smaller values from the axis, so the bar agrees with ValueToColor.
 //  - ExtendColors filled one line beyond the bar's end (the column Width - MarginRight, or the row
 //    Height - MarginBottom), outside its rectangle; the fill now ends with the bar.
 //  - Margins are also kept at 0 or more, as the helper scale keeps its own.
@@ -158,7 +161,9 @@ void TColorScale::DrawBar(TCanvas* c) {
   const bool horizontal = FColScaleOrient == csoHorizontal;
   const int right = Width() - FMarginRight, bottom = Height() - FMarginBottom;
   const int start = horizontal ? FMarginLeft : FMarginTop, end = (horizontal ? right : bottom) - 1;
-  const bool lowFirst = FScale->R2M(FColSclMin) <= FScale->R2M(FColSclMax);  // low values towards start
+  // Smaller values towards Start? On a descending axis ScaleRangeLow is the larger value.
+  const double low = std::min(FColSclMin, FColSclMax), high = std::max(FColSclMin, FColSclMax);
+  const bool lowFirst = FScale->R2M(low) <= FScale->R2M(high);
   const std::vector<TColorBarLine> lines = ColorBarLines(start, end, FScale->R2M(FColorLow), FScale->R2M(FColorHigh),
                                                          FColorArray->Size(), FExtendColors, lowFirst);
   for (const TColorBarLine& line : lines) {

@@ -443,7 +443,8 @@ class TDataTable : public TComponent {
   /// LoC + i - 1 and LoC + j - 1 are number cells (pairwise deletion; bounds not clamped, cells
   /// outside the table count as non-numbers; values by GetElem), written to (i, j) and (j, i) of
   /// CovarMat. Mode 0 sum x y / (m - 1); 1 covariance about the column means; 2 Pearson correlation
-  /// about the column means, within -1..1 (0 for m <= 2 or a constant side; diagonal 1); 3 its square;
+  /// about the column means, within -1..1 (0 for m <= 2 or a constant side; the diagonal 1, but 0 for
+  /// a column with m <= 2 or constant over its number cells); 3 its square;
   /// 4 sum (x - y)^2 / (m - 1); other 0. Modes 0, 1, 4 give 0 for m <= 1. Clears AbortMathProc; a
   /// ProcStat step per column (modes > 0) and per result row, polling AbortMathProc before each row.
   /// False (nothing written) for a nil or too small CovarMat, false after an abort (rows so far

@@ -12,6 +12,9 @@
 // stops the work between bands. Every other pair, and mode 4 ((x - y)^2 cancels nothing), is summed
 // row by row with the number-cell masks.
 // Left open and decided here: modes 0, 1 and 4 give 0 for m <= 1 (the rule divides by m - 1).
+// Deliberate deviation, a mended fault: modes 2 and 3 put 1 on the diagonal of every column, also of
+// one constant over its number cells or with m <= 2 of them, whose correlation the rule makes 0 against
+// every other column (and itself); such a column's diagonal is 0, every other one's exactly 1.
 
 #include <algorithm>
 #include <cmath>
@@ -203,11 +206,11 @@ bool TDataTable::CalcCovar(TMatrix* CovarMat, int LoC, int HiC, int LoR, int HiR
   for (int i = 1; i <= n && !AbortMathProc; ++i) {
     num_detail::StepProcStat();
     for (int j = 1; j <= i; ++j) {
-      const double e = work->At(i, j);
+      double e = work->At(i, j);
+      if (j == i && (Mode == 2 || Mode == 3) && e != 0) e = 1;  // r(x, x) is 1 but for rounding
       CovarMat->SetVal(j, i, e);
       CovarMat->SetVal(i, j, e);
     }
-    if (Mode == 2 || Mode == 3) CovarMat->SetVal(i, i, 1.0);
   }
   return !AbortMathProc;
 }

@@ -229,6 +229,8 @@ double CRandom(double a, double b);
 /// Standard normal variate (polar method; two calls share one pair of draws).
 double GRandom();
 /// Combined generator in [0, 1); a Seed other than 0 reseeds it first, 0 continues the sequence.
+/// A component whose state would be 0, where it would stay for ever (the seeds 990923 and -990923
+/// and their multiples), gets the state 1 instead, so the sequence does not stay at 0.
 double LongRand(int Seed);
 
 // --- sorting of raw arrays -----------------------------------------------------------------------

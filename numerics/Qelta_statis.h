@@ -36,7 +36,7 @@
 // other), runs its fraction to convergence: 1e-12 relative in its smaller tail up to 10^7 degrees of
 // freedom, 1e-9 below that switch. The U
 // distribution is exact (counting recursion) for n1 n2 up to
-// UDistriExactLimit and the normal approximation with continuity correction above. The approximate
+// UDistriExactLimit / min(n1, n2), the normal approximation beyond (see there). The approximate
 // p-values (Lilliefors, the Kolmogorov tail, Shapiro-Wilk) carry the accuracy of their published fits.
 // Failure channel: invalid arguments answer 0, -1 or the value each routine states; EQeltaStatisError
 // with the routine's message for the refused calls (BinomCoeff, HyperGeoDistriDensity,
@@ -144,10 +144,15 @@ double FDistriQuantile(double p, int df1, int df2);
 // U counts the pairs (a of sample 1, b of sample 2) with a > b, no ties; 0 <= U <= n1 n2. Sizes
 // below 1 are invalid.
 
-/// Largest n1 n2 for which the distribution is counted exactly (by the recursion
-/// f(n1, n2, u) = f(n1 - 1, n2, u - n2) + f(n1, n2 - 1, u)); above it the normal approximation
-/// (mean n1 n2 / 2, variance n1 n2 (n1 + n2 + 1) / 12) with continuity correction stands in.
-inline constexpr int UDistriExactLimit = 2500;
+/// Largest min(n1, n2) n1 n2 for which the distribution is counted exactly (a product of Gaussian
+/// binomial factors, Harding 1984: about min(n1, n2)^2 max(n1, n2) additions, a few ms at the
+/// limit, and a table of 8 n1 n2 bytes kept for the last sizes asked), within 3e-14 relative (exact
+/// for every size up to 5 against 2000). Beyond it the normal approximation (mean n1 n2 / 2, variance
+/// n1 n2 (n1 + n2 + 1) / 12) with continuity correction stands in. Its largest error there, just past
+/// the limit, is 0.057 absolute for one value against more than 10^6 (U is uniform then), 0.016 for
+/// two against more than 250000, about 0.028 / min(n1, n2) against many and 4e-4 at 101 against 101:
+/// a small sample is where it is worst.
+inline constexpr int UDistriExactLimit = 1000000;
 /// P(U = u); 0 for invalid sizes or u outside 0..n1 n2.
 double UDistriDensity(int n1, int n2, int u);
 /// P(U <= u); 0 for invalid sizes or u < 0, 1 for u >= n1 n2.
@@ -197,7 +202,8 @@ double DeanDixonCriticalValues(int n, TSignifLevelEx level);
 /// one (the low side on a tie) as TestValue. Answers the index in Data of the first element equal to
 /// that extreme when TestValue exceeds the critical value, else 0. EQeltaStatisError "DeanDixonTest:
 /// number of data points is too low" (below 3), "... is too high" (above 100), "DeanDixonTest:
-/// invalid level of significance" (an unknown level).
+/// invalid level of significance" (an unknown level), "DeanDixonTest: data points must be finite
+/// numbers" (a NaN or an infinity), checked in this order.
 int DeanDixonTest(const TVector* Data, TSignifLevelEx level, double& TestValue);
 /// Grubbs' critical value (n - 1) / sqrt(n) sqrt(t^2 / (n - 2 + t^2)), t the upper alpha / (2n)
 /// (two-sided) or alpha / n quantile of t with n - 2 degrees of freedom; -1 unless 0 < alpha < 1
@@ -207,7 +213,7 @@ double GrubbsCriticalValues(int n, double alpha, bool TwoSided);
 /// first element wins ties); answers its index when TestValue exceeds the two-sided critical value,
 /// else 0 (also for s = 0, with TestValue 0). EQeltaStatisError "GrubbsTest: invalid level of
 /// significance" unless 0 < alpha < 1, "GrubbsTest: number of data points is too low" for 3 or
-/// fewer elements.
+/// fewer elements, "GrubbsTest: data points must be finite numbers" for a NaN or an infinity.
 int GrubbsTest(const TVector* Data, double alpha, double& TestValue);
 
 // [SECTION] normality tests
@@ -216,9 +222,12 @@ int GrubbsTest(const TVector* Data, double alpha, double& TestValue);
 // PerformLillieforsTest first standardises it in place (TVector.Standardize). Callers rely on that.
 
 /// Kolmogorov-Smirnov D of the data against the standard normal distribution: the largest of
-/// |i/n - F(x_i)| and |(i - 1)/n - F(x_i)| over the sorted data; -1 for nil.
+/// |i/n - F(x_i)| and |(i - 1)/n - F(x_i)| over the sorted data; -1 for nil. EQeltaStatisError
+/// "PerformKSNormalityTest: data points must be numbers" for data holding a NaN, before sorting.
 double PerformKSNormalityTest(TVector* Data, bool DataIsSorted);
 /// The same D after standardising the data to mean 0 and standard deviation 1 (Lilliefors).
+/// EQeltaStatisError "PerformLillieforsTest: data points must be finite numbers" for data holding a
+/// NaN or an infinity, before standardising or sorting.
 double PerformLillieforsTest(TVector* Data, bool DataIsSorted);
 /// Critical D of the one-sample Kolmogorov-Smirnov test: the published table for n = 1..20,
 /// c / sqrt(n) above (c = 1.073, 1.138, 1.224, 1.358, 1.628 for Dot20..Dot01); -1 for n <= 0 or an
@@ -226,12 +235,15 @@ double PerformLillieforsTest(TVector* Data, bool DataIsSorted);
 double KolmogSmir1SampleTestStat(int n, TSignifLevel level);
 /// Largest matrix order m = 2k - 1 (k = Trunc(n D) + 1) of the exact Kolmogorov distribution in
 /// KSPValue. Its cost grows as m^3 log n (m is about 2 sqrt(3.76 n) at the edge of the exact
-/// region: 12 GB a matrix for n = 10^8); above it Kolmogorov's limit series stands in.
+/// region: 12 GB a matrix for n = 10^8); above it (n D >= 100, so n >= 2660) Pelz and Good's
+/// expansion stands in.
 inline constexpr int KSExactMaxOrder = 199;
 /// p-value P(D_n >= D) of the one-sample Kolmogorov-Smirnov statistic. With d = n D^2: exact (the
 /// method of Marsaglia, Tsang and Wang, 2003) when d <= 7.24 and (d <= 3.76 or n < 100), as long as
-/// the matrix order stays within KSExactMaxOrder, where Kolmogorov's limit series
-/// 2 sum (-1)^(k-1) exp(-2 k^2 n D^2) (clamped to 0..1) stands in; otherwise the approximation
+/// the matrix order stays within KSExactMaxOrder; beyond it Pelz and Good's asymptotic expansion
+/// (1976) with its terms to n^(-3/2), within 5e-10 absolute of the exact distribution from n = 2660
+/// on (2e-11 at n = 10^6), so the p-value steps by no more than that where the order passes the
+/// bound. Otherwise (d above 3.76 from n = 100 on, above 7.24 below) the approximation
 /// 2 exp(-(2.000071 + 0.331 / sqrt(n) + 1.409 / n) d). D <= 0 answers 1, D >= 1 answers 0, n <= 0 or
 /// a NaN D answers -1.
 double KSPValue(int n, double D);
@@ -285,10 +297,12 @@ void Perform2SampleTTest(const TVector* Data1, const TVector* Data2, TtTestVersi
 /// The same, answering p.
 double Perform2SampleTTest(const TVector* Data1, const TVector* Data2, TtTestVersion Version, bool TwoSided);
 /// Mann-Whitney U test: U is the number of pairs (a of Data1, b of Data2) with a > b, ties counting
-/// one half (from average ranks). Answers p: exact from UDistriIntegral without ties, otherwise the
-/// normal approximation with continuity and tie correction; two-sided 2 min(P(U' <= U), P(U' >= U))
-/// at most 1, one-sided the smaller tail. EQeltaStatisError "PerformMannWhitneyUTest: number of data
-/// points is too low" for a nil sample.
+/// one half (from average ranks). Answers p: from UDistriIntegral without ties (exact within its
+/// limits), otherwise the normal approximation with continuity and tie correction; two-sided
+/// 2 min(P(U' <= U), P(U' >= U)) at most 1, one-sided the smaller tail. EQeltaStatisError
+/// "PerformMannWhitneyUTest: number of data points is too low" for a nil sample,
+/// "PerformMannWhitneyUTest: data points must be numbers" when a sample holds a NaN (infinities rank
+/// as the largest or smallest values).
 double PerformMannWhitneyUTest(const TVector* Data1, const TVector* Data2, bool TwoSided, double& U);
 /// Comment of a PLS model file: its first line (Windows-1252, up to CR, LF or the end). False, Comment
 /// empty, when the file cannot be opened or read.
@@ -321,8 +335,9 @@ void EstimateProbDensity(TVector* Data, TVector* Density, double LowX, double Hi
 /// Random() (drawn only when it is below 1); at most 100001 tries, after which the last candidate is
 /// the result. Seeded runs repeat exactly.
 /// Limits: the acceptance rate is the mean of the table over its maximum: Standardize the table.
-/// Densities are written as they are, so a pole at a bin start (chi-squared with one degree of
-/// freedom at 0) gives an infinite bin that Standardize and Normalize cannot scale: start above it.
+/// Densities are written as they are (a NaN density as 0), so a pole at a bin start (chi-squared with
+/// one degree of freedom at 0) gives an infinite bin that Standardize and Normalize cannot scale
+/// (they leave the table unchanged): start above it.
 class TRandGen : public TComponent {
  public:
   /// Borders 0 and 0, Resolution 500, every bin 1.0; EQeltaStatisError "Component "<Name>": not
@@ -337,9 +352,10 @@ class TRandGen : public TComponent {
   int IndexOfLambda(double Lambda) const;
 
   // --- shaping the table ---
-  /// Maps the table linearly onto 0..1 (minimum 0, maximum 1); nothing when all values are equal.
+  /// Maps the table linearly onto 0..1 (minimum 0, maximum 1); nothing when all values are equal or
+  /// the maximum is +Inf.
   void Normalize();
-  /// Divides the table by its maximum; false, table unchanged, when the maximum is 0.
+  /// Divides the table by its maximum; false, table unchanged, when the maximum is 0 or +Inf.
   bool Standardize();
   /// bin i := exp(-(x_i - Mean)^2 / (2 StdDev^2)), x_i the start of bin i.
   void NormalDistri(double Mean, double StdDev);

@@ -264,6 +264,9 @@ extern const TWilcoxonTable WilcoxonTable;
 std::vector<double> SampleOf(const TVector* v);
 /// Sorts ascending with NaN behind every number (a strict weak order, unlike plain <).
 void SortSample(std::vector<double>& x);
+/// Raises EQeltaStatisError with Message when v holds a NaN (with Finite, also an infinity); nil passes.
+/// A test whose answer would look like one but is none refuses such data before it changes anything.
+void RefuseNonNumbers(const TVector* v, bool Finite, const char16_t* Message);
 
 }  // namespace qelta::num_detail
 

@@ -7,9 +7,20 @@
 // n-th power by repeated squaring (the block product of the linear algebra) while a separate power of
 // ten keeps the entries in range. Its
 // asymptotic branch is their approximation 2 exp(-(2.000071 + 0.331/sqrt(n) + 1.409/n) n d^2), and
-// where the matrix would grow beyond KSExactMaxOrder Kolmogorov's limit
-// P(sqrt(n) D_n >= x) -> 2 sum_{k>=1} (-1)^(k-1) exp(-2 k^2 x^2) stands in (for x < 1 through the
-// equivalent form 1 - sqrt(2 pi)/x sum_{k>=1} exp(-(2k - 1)^2 pi^2 / (8 x^2)), which converges there).
+// where the matrix would grow beyond KSExactMaxOrder (n from 2660 on) the expansion of W. Pelz and
+// I. J. Good, J. Roy. Statist. Soc. B 38 (1976) 152-156, stands in: P(sqrt(n) D_n <= z) = K0(z) +
+// K1(z)/sqrt(n) + K2(z)/n + K3(z)/n^(3/2), in the form for small z given by R. Simard and P.
+// L'Ecuyer, J. Stat. Software 39 (2011) 11: with w_k = exp(-(2k - 1)^2 pi^2 / (8 z^2)),
+// a_k = pi^2 (k - 1/2)^2, v_k = exp(-k^2 pi^2 / (2 z^2)), b_k = pi^2 k^2 and sums over k >= 1,
+//   K0 = sqrt(2 pi)/z sum w_k (Kolmogorov's limit),
+//   K1 = sqrt(2 pi)/(6 z^4) sum (a_k - z^2) w_k,
+//   K2 = sqrt(2 pi)/(72 z^7) sum (6z^6 + 2z^4 + (2z^4 - 5z^2) a_k + (1 - 2z^2) a_k^2) w_k
+//        - sqrt(2 pi)/(36 z^3) sum b_k v_k,
+//   K3 = sqrt(2 pi)/(6480 z^10) sum (-30z^6 - 90z^8 + (135z^4 - 96z^6) a_k + (212z^4 - 60z^2) a_k^2
+//        + (5 - 30z^2) a_k^3) w_k + sqrt(2 pi)/(216 z^6) sum (3z^2 - b_k) b_k v_k.
+// Against the exact method (numerics/tools/gen_ks_refs.py) it holds 5e-10 absolute from n = 2660
+// and 2e-11 at n = 10^6 (n D^2 up to 3.76); at n = 141 it would be 3e-6 off, so the exact method
+// keeps every order up to the bound. The limit series alone, used before, was 1.8e-3 off at n = 10^4.
 // Above n = 10^5 the factor n!/n^n comes from Stirling's series instead of n multiplications (there
 // the exact branch only sees p-values near 1: n D < 100 keeps n D^2 below 0.1).
 // LillieforsPValue is the approximation of G. E. Dallal and L. Wilkinson, Amer. Statist. 40 (1986)
@@ -20,6 +31,9 @@
 //    branch is bounded by KSExactMaxOrder (m about 2 sqrt(3.76 n) would need 12 GB per matrix for
 //    n = 10^8).
 //  - KSQuantile's iteration had no bound: at most 200 steps, and a value that is not finite ends it.
+//  - PerformKSNormalityTest answered D = 0.508 for data holding one NaN (sorted to an arbitrary place),
+//    PerformLillieforsTest also 0.218 for data holding +Inf: both refuse such data before sorting or
+//    standardising the caller's vector (KS takes infinities, whose F is 0 or 1).
 
 #include <algorithm>
 #include <cmath>
@@ -43,9 +57,11 @@ constexpr double kKSLargeN[5] = {1.073, 1.138, 1.224, 1.358, 1.628};
 constexpr double kLillieforsA[7] = {6.32208, -17.1399, 38.4281, -45.9324, 7.88698, 29.7932, -18.4809};
 constexpr double kLillieforsB[7] = {12.9404, -53.4583, 186.924, -410.582, 517.378, -343.581, 92.1235};
 
-/// D of sorted data against the standard normal distribution function.
-double KSStatistic(const TVector& data) {
+/// D of the data against the standard normal distribution function, sorting them in place first
+/// unless they are sorted.
+double KSStatistic(TVector& data, bool DataIsSorted) {
   const int n = data.NrOfElem();
+  if (!DataIsSorted) data.SortElems(true, 1, n);
   double D = 0;
   for (int i = 1; i <= n; ++i) {
     const double F = nDistriIntegral(data.GetVal(i));
@@ -131,27 +147,30 @@ double KolmogorovExact(int n, double D, int k) {
   return s * std::pow(10.0, e);
 }
 
-/// Kolmogorov's limit of P(sqrt(n) D_n >= x), clamped to 0..1.
-double KolmogorovLimitTail(double x) {
-  double tail = 0;
-  if (x < 1) {
-    const double f = -static_cast<double>(uc_PiSqr) / (8 * x * x);
-    double s = 0;
-    for (int k = 1; k <= 201; k += 2) {
-      const double t = std::exp(f * k * k);
-      s += t;
-      if (t <= 1e-17 * s) break;
-    }
-    tail = 1 - static_cast<double>(uc_sqrt2pi) / x * s;
-  } else {
-    for (int k = 1; k <= 100; ++k) {
-      const double t = std::exp(-2.0 * k * k * x * x);
-      tail += k % 2 == 1 ? t : -t;
-      if (t < 1e-17) break;
-    }
-    tail *= 2;
+/// P(sqrt(n) D_n <= z) by Pelz and Good's expansion K0 + K1 / sqrt(n) + K2 / n + K3 / n^(3/2), each K a
+/// theta series in exp(-(2k - 1)^2 pi^2 / (8 z^2)) (and K2, K3 a second one in exp(-k^2 pi^2 / (2 z^2))).
+double PelzGoodDistribution(double n, double z) {
+  const double pi2 = static_cast<double>(uc_PiSqr), z2 = z * z, z4 = z2 * z2, z6 = z4 * z2, z8 = z4 * z4;
+  const double c = -pi2 / (8 * z2);
+  if (c < -745) return 0.0;  // every term underflows
+  double s0 = 0, s1 = 0, s2 = 0, s3 = 0, t2 = 0, t3 = 0;
+  const int terms = static_cast<int>(std::ceil(8 * z / static_cast<double>(uc_PiH))) + 1;
+  for (int k = 1; k <= terms; ++k) {
+    const double m2 = (2.0 * k - 1) * (2.0 * k - 1), w = std::exp(c * m2), a = pi2 * m2 / 4;
+    s0 += w;
+    s1 += (a - z2) * w;
+    s2 += (6 * z6 + 2 * z4 + (2 * z4 - 5 * z2) * a + (1 - 2 * z2) * a * a) * w;
+    s3 +=
+        (-30 * z6 - 90 * z8 + (135 * z4 - 96 * z6) * a + (212 * z4 - 60 * z2) * a * a + (5 - 30 * z2) * a * a * a) * w;
+    const double b = pi2 * k * k, v = std::exp(4 * c * k * k);
+    t2 += b * v;
+    t3 += (3 * z2 - b) * b * v;
   }
-  return std::clamp(tail, 0.0, 1.0);
+  const double r = static_cast<double>(uc_sqrt2pi), sn = std::sqrt(n);
+  const double K0 = r / z * s0, K1 = r / (6 * z4) * s1;
+  const double K2 = r / (72 * z6 * z) * s2 - r / (36 * z2 * z) * t2;
+  const double K3 = r / (6480 * z8 * z2) * s3 + r / (216 * z6) * t3;
+  return K0 + K1 / sn + K2 / n + K3 / (n * sn);
 }
 
 }  // namespace
@@ -160,15 +179,16 @@ double KolmogorovLimitTail(double x) {
 
 double PerformKSNormalityTest(TVector* Data, bool DataIsSorted) {
   if (Data == nullptr) return -1.0;
-  if (!DataIsSorted) Data->SortElems(true, 1, Data->NrOfElem());
-  return KSStatistic(*Data);
+  num_detail::RefuseNonNumbers(Data, false, u"PerformKSNormalityTest: data points must be numbers");
+  return KSStatistic(*Data, DataIsSorted);
 }
 
 double PerformLillieforsTest(TVector* Data, bool DataIsSorted) {
   if (Data == nullptr) return -1.0;
+  num_detail::RefuseNonNumbers(Data, true, u"PerformLillieforsTest: data points must be finite numbers");
   double mean = 0, stddev = 0;
   Data->Standardize(mean, stddev);
-  return PerformKSNormalityTest(Data, DataIsSorted);
+  return KSStatistic(*Data, DataIsSorted);
 }
 
 // [SECTION] Kolmogorov-Smirnov critical values and p-values
@@ -187,7 +207,7 @@ double KSPValue(int n, double D) {
   if (d <= 7.24 && (d <= 3.76 || n < 100)) {
     const double k = std::trunc(n * D) + 1;
     if (2 * k - 1 <= KSExactMaxOrder) return 1 - KolmogorovExact(n, D, static_cast<int>(k));
-    return KolmogorovLimitTail(std::sqrt(static_cast<double>(n)) * D);
+    return std::clamp(1 - PelzGoodDistribution(n, std::sqrt(static_cast<double>(n)) * D), 0.0, 1.0);
   }
   return 2 * std::exp(-(2.000071 + 0.331 / std::sqrt(static_cast<double>(n)) + 1.409 / n) * d);
 }

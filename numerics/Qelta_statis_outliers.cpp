@@ -6,8 +6,10 @@
 // (1951) 636-638), compared with the published critical values. Grubbs: the maximum normed residual
 // against (n - 1) / sqrt(n) sqrt(t^2 / (n - 2 + t^2)) with t the upper alpha / (2n) quantile of t with
 // n - 2 degrees of freedom (F. E. Grubbs, Technometrics 11 (1969) 1-21).
-// Deliberate deviation: DeanDixonTest refuses an unknown level (its critical value -1 would make
-// every sample an outlier).
+// Deliberate deviations: DeanDixonTest refuses an unknown level (its critical value -1 would make
+// every sample an outlier). Both tests refuse a NaN or an infinity in the data: Grubbs answered index 0
+// with test value 0 for a NaN and 0/0 for +Inf, Dean-Dixon a test value NaN with index 0, results that
+// look like answers and are none.
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +33,14 @@ std::vector<double> num_detail::SampleOf(const TVector* v) {
 
 void num_detail::SortSample(std::vector<double>& x) {
   std::sort(x.begin(), x.end(), [](double a, double b) { return a < b || (!std::isnan(a) && std::isnan(b)); });
+}
+
+void num_detail::RefuseNonNumbers(const TVector* v, bool Finite, const char16_t* Message) {
+  if (v == nullptr) return;
+  for (int i = 1; i <= v->NrOfElem(); ++i) {
+    const double x = v->GetVal(i);
+    if (std::isnan(x) || (Finite && std::isinf(x))) throw EQeltaStatisError(Message);
+  }
 }
 
 namespace {
@@ -79,6 +89,7 @@ int DeanDixonTest(const TVector* Data, TSignifLevelEx level, double& TestValue) 
   if (n < 3) throw EQeltaStatisError(u"DeanDixonTest: number of data points is too low");
   if (n > 100) throw EQeltaStatisError(u"DeanDixonTest: number of data points is too high");
   if (level > Dot500) throw EQeltaStatisError(u"DeanDixonTest: invalid level of significance");
+  num_detail::RefuseNonNumbers(Data, true, u"DeanDixonTest: data points must be finite numbers");
   std::vector<double> sorted = data;
   num_detail::SortSample(sorted);
   double low = 0, high = 0;
@@ -102,6 +113,7 @@ int GrubbsTest(const TVector* Data, double alpha, double& TestValue) {
   if (!(alpha > 0 && alpha < 1)) throw EQeltaStatisError(u"GrubbsTest: invalid level of significance");
   const int n = Data == nullptr ? 0 : Data->NrOfElem();
   if (n <= 3) throw EQeltaStatisError(u"GrubbsTest: number of data points is too low");
+  num_detail::RefuseNonNumbers(Data, true, u"GrubbsTest: data points must be finite numbers");
   double mean = 0, variance = 0;
   Data->MeanVar(1, n, mean, variance);
   const double s = std::sqrt(variance);

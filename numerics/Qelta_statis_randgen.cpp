@@ -6,8 +6,13 @@
 // it is accepted when a further uniform number lies below that height. The draw order is fixed
 // (Random(Resolution), Random(), and the acceptance draw only below a height of 1), so a seeded run
 // repeats exactly.
-// Deliberate deviation, a mended fault: IndexOfLambda divided 0 by 0 when both borders are equal; it
-// answers 1 there (the bin of LowBorder).
+// Deliberate deviations, each a mended fault:
+//  - IndexOfLambda divided 0 by 0 when both borders are equal; it answers 1 there (the bin of LowBorder).
+//  - A density's pole at a bin start (chi-squared with one degree of freedom from 0) puts +Inf in that
+//    bin. Standardize divided by it, leaving that bin NaN and every other 0, and answered true: every
+//    GetRandNum then ran all 100001 tries. It answers false with the table unchanged, and Normalize
+//    leaves such a table alone too. A shape stores a NaN density (a normal of standard deviation 0 at
+//    its mean) as 0, as SetProbability does.
 
 #include <algorithm>
 #include <cmath>
@@ -60,20 +65,23 @@ int TRandGen::IndexOfLambda(double Lambda) const {
 void TRandGen::Normalize() {
   const auto [lo, hi] = std::minmax_element(FDistVec.begin(), FDistVec.end());
   const double minimum = *lo, range = *hi - *lo;
-  if (!(range > 0)) return;
+  if (!(range > 0 && range < HUGE_VAL)) return;
   for (double& p : FDistVec) p = (p - minimum) / range;
 }
 
 bool TRandGen::Standardize() {
   const double maximum = *std::max_element(FDistVec.begin(), FDistVec.end());
-  if (maximum == 0) return false;
+  if (maximum == 0 || maximum == HUGE_VAL) return false;
   for (double& p : FDistVec) p /= maximum;
   return true;
 }
 
 template <typename Shape>
 void TRandGen::Fill(Shape&& shape) {
-  for (int i = 1; i <= FResolution; ++i) FDistVec[static_cast<std::size_t>(i - 1)] = shape(GetLambda(i));
+  for (int i = 1; i <= FResolution; ++i) {
+    const double p = shape(GetLambda(i));
+    FDistVec[static_cast<std::size_t>(i - 1)] = std::isnan(p) ? 0.0 : p;
+  }
 }
 
 void TRandGen::NormalDistri(double Mean, double StdDev) {

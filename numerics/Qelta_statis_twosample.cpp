@@ -167,6 +167,8 @@ double Perform2SampleTTest(const TVector* Data1, const TVector* Data2, TtTestVer
 double PerformMannWhitneyUTest(const TVector* Data1, const TVector* Data2, bool TwoSided, double& U) {
   if (Data1 == nullptr || Data2 == nullptr)
     throw EQeltaStatisError(u"PerformMannWhitneyUTest: number of data points is too low");
+  for (const TVector* v : {Data1, Data2})
+    num_detail::RefuseNonNumbers(v, false, u"PerformMannWhitneyUTest: data points must be numbers");
   const std::vector<double> x = num_detail::SampleOf(Data1), y = num_detail::SampleOf(Data2);
   const double n1 = static_cast<double>(x.size()), n2 = static_cast<double>(y.size());
   double rankSum = 0, tieTerm = 0;

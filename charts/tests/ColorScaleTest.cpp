@@ -254,6 +254,34 @@ TEST_F(ColorScalePixels, AVerticalBarHasItsLowColourAtTheBottom) {
   EXPECT_EQ(up, down);
 }
 
+TEST_F(ColorScalePixels, AColourIntervalBeyondADescendingAxisShowsTheColourValueToColorGives) {
+  // Regression: with the colour interval wholly beyond one end of a descending axis the extended bar
+  // took the other end colour (axis 10..-10, colours -20..-15: colour 1 where ValueToColor gives N).
+  scale->SetExtendColors(true);
+  scale->SetFramedColorScale(false);
+  scale->SetScaleRangeLow(10);
+  scale->SetScaleRangeHigh(-10);
+  user.Show(&form);
+  struct TCase {
+    TColScaleOrientation orientation;
+    int width, height, first, last;  // the bar's pixels along its axis
+  };
+  for (const TCase& c : {TCase{csoHorizontal, 300, 75, 16, 283}, TCase{csoVertical, 90, 300, 8, 277}}) {
+    scale->SetBounds(0, 0, c.width, c.height);
+    scale->SetOrientation(c.orientation);
+    for (const auto& [low, high] : {std::pair{-20.0, -15.0}, std::pair{15.0, 20.0}}) {
+      scale->SetColorHigh(high);
+      scale->SetColorLow(low);
+      const TColor want = scale->ValueToColor(0);
+      ASSERT_EQ(want, scale->ValueToColor(low < 0 ? 10 : -10)) << "one colour over the whole axis";
+      for (int e = c.first; e <= c.last; ++e) {
+        const bool horizontal = c.orientation == csoHorizontal;
+        ASSERT_EQ(horizontal ? At(e, 30) : At(40, e), want) << c.orientation << " " << low << " at " << e;
+      }
+    }
+  }
+}
+
 // --- mouse -------------------------------------------------------------------------------------
 
 TEST_F(ColorScalePixels, MouseMovesReportTheValueWhetherInsideTheBarAndTheKeys) {

@@ -413,7 +413,7 @@ TEST(TDataTableCovar, EveryModeEqualsAPlainPairwiseComputation) {
           t.MeanVarOfNumCells(lo + j - 1, 0, lo + j - 1, nr, m2, v);
           double scale = 1;
           const double plain = PlainCovar(t, lo + i - 1, lo + j - 1, 1, nr, mode, m1, m2, scale);
-          const double want = (i == j && (mode == 2 || mode == 3)) ? 1.0 : plain;
+          const double want = (i == j && (mode == 2 || mode == 3) && plain != 0) ? 1.0 : plain;
           ASSERT_NEAR(cov.GetVal(j, i), want, 1e-13 * scale) << mode << " " << i << "," << j;
           ASSERT_EQ(cov.GetVal(j, i), cov.GetVal(i, j));
         }
@@ -439,6 +439,34 @@ TEST(TDataTableCovar, LinearColumnsCorrelateFullyAndLargeOffsetsStayWithinOne) {
   EXPECT_NEAR(cov.GetVal(3, 4), 1.0, 1e-12);
   for (int i = 1; i <= 4; ++i)
     for (int j = 1; j <= 4; ++j) EXPECT_LE(std::fabs(cov.GetVal(i, j)), 1.0);
+}
+
+// Regression: modes 2 and 3 put 1 on the diagonal of every column, also of a constant one and of one
+// with m <= 2 number cells, whose correlation with every column (itself included) the rule makes 0.
+TEST(TDataTableCovar, CorrelationDiagonalIsZeroForAConstantColumnOrTwoRows) {
+  TDataTable t(nullptr);
+  t.Resize(4, 6);
+  for (int r = 1; r <= 6; ++r) {
+    t.SetElem(1, r, r * r);
+    t.SetElem(2, r, 5);  // constant
+    t.SetElem(3, r, r);  // two number cells only
+    if (r > 2) t.SetCellState(3, r, csEmpty);
+    t.SetElem(4, r, std::sin(r));
+  }
+  for (int mode : {2, 3}) {
+    TMatrix cov(nullptr);
+    cov.Resize(4, 4);
+    cov.Fill(-7);
+    ASSERT_TRUE(t.CalcCovar(&cov, 1, 4, 1, 6, mode));
+    EXPECT_EQ(cov.GetVal(1, 1), 1.0) << mode;
+    EXPECT_EQ(cov.GetVal(2, 2), 0.0) << mode;
+    EXPECT_EQ(cov.GetVal(3, 3), 0.0) << mode;
+    EXPECT_EQ(cov.GetVal(4, 4), 1.0) << mode;
+    for (int j = 1; j <= 4; ++j) {
+      EXPECT_EQ(cov.GetVal(2, j), 0.0) << mode << " " << j;
+      EXPECT_EQ(cov.GetVal(3, j), 0.0) << mode << " " << j;
+    }
+  }
 }
 
 TEST(TDataTableCovar, PairwiseDeletionAndBoundsOutsideTheTable) {

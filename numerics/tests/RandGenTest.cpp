@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -112,6 +113,44 @@ TEST(TRandGen, StandardizeAndNormalize) {
   g.UniformDistri();
   g.Normalize();  // all equal: nothing
   EXPECT_EQ(Table(g), std::vector<double>(10, 1.0));
+}
+
+// Regression: chi-squared with one degree of freedom from 0 puts +Inf into bin 1 (the density's pole);
+// Standardize divided by it, left bin 1 NaN and every other bin 0 and answered true, and every draw
+// then ran all 100001 tries. It answers false and leaves the table alone; so does Normalize.
+TEST(TRandGen, AnInfiniteBinIsNotScaled) {
+  TRandGen g(nullptr);
+  g.SetResolution(100);
+  g.SetHighBorder(5);
+  g.Chi2Distri(1);
+  ASSERT_EQ(g.GetProbability(1), HUGE_VAL);
+  const std::vector<double> before = Table(g);
+  EXPECT_FALSE(g.Standardize());
+  EXPECT_EQ(Table(g), before);
+  g.Normalize();
+  EXPECT_EQ(Table(g), before);
+  EXPECT_EQ(g.GetProbability(1), HUGE_VAL);
+}
+
+// Regression: a shape stored the density as it came, NaN included (a normal of standard deviation 0
+// at its mean: exp(-0 / 0)); it stores 0 there, as SetProbability does.
+TEST(TRandGen, NoShapeStoresNaN) {
+  TRandGen g(nullptr);
+  g.SetResolution(10);
+  g.SetHighBorder(1);  // bin 1 starts at 0
+  const std::function<void()> shapes[] = {
+      [&] { g.NormalDistri(0, 0); },     [&] { g.NormalDistri(kNaN, 1); },
+      [&] { g.NormalDistri(0, kNaN); },  [&] { g.tDistri(1); },
+      [&] { g.Chi2Distri(1); },          [&] { g.Chi2Distri(2); },
+      [&] { g.FDistri(1, 1); },          [&] { g.WeibullDistri(0, 1); },
+      [&] { g.WeibullDistri(1, kNaN); }, [&] { g.WeibullDistri(1, 0.5); },
+  };
+  for (std::size_t k = 0; k < std::size(shapes); ++k) {
+    shapes[k]();
+    for (double p : Table(g)) EXPECT_FALSE(std::isnan(p)) << "shape " << k;
+  }
+  g.NormalDistri(0, 0);
+  EXPECT_EQ(g.GetProbability(1), 0.0);
 }
 
 TEST(TRandGen, ShapesWriteTheDensitiesAtTheBinStarts) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Assertions.h"
+#include "KSExactRefs.h"
 #include "Qelta_statis.h"
 #include "Qelta_statis_internal.h"
 #include "Qelta_vector.h"
@@ -22,6 +23,7 @@ using qelta::test::Values;
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+double gSink = 0;  // a test value or U that a case table's plain function pointers write
 
 /// Normal scores Phi^-1((i - 3/8) / (n + 1/4)): a sample as normal as n values can look.
 std::vector<double> NormalScores(int n) {
@@ -142,6 +144,85 @@ TEST(StatisTests, OutlierTestsRefuseWithTheirMessages) {
   Load(v, {1, 2, 3});
   EXPECT_THROW_MSG(GrubbsTest(&v, 0.05, test), EQeltaStatisError, "GrubbsTest: number of data points is too low");
   EXPECT_THROW_MSG(GrubbsTest(nullptr, 0.05, test), EQeltaStatisError, "GrubbsTest: number of data points is too low");
+}
+
+// Regression: a NaN in the data gave results that looked like answers and were none (KS and
+// Lilliefors D = 0.508, Grubbs index 0 with value 0, Dean-Dixon value NaN with index 0, Mann-Whitney
+// U = 18 with p = 1), and so did +Inf in Grubbs (0/0), Dean-Dixon and Lilliefors (D = 0.218). Each
+// refuses such data before it sorts or standardises the caller's vector.
+TEST(StatisTests, TestsRefuseDataThatAreNoNumbersBeforeTouchingThem) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  using TRun = void (*)(TVector*);
+  struct TCase {
+    const char* message;
+    TRun run;
+    std::vector<double> refused, taken;  // a bad value among good ones, and the same with an infinity
+  };
+  const std::vector<double> base = {1.3, -0.2, 0.7, 2.1, -1.4, 0.3, 0.9, -0.6};
+  auto with = [&base](double bad) {
+    std::vector<double> x = base;
+    x[3] = bad;
+    return x;
+  };
+  const TCase cases[] = {
+      {"PerformKSNormalityTest: data points must be numbers", [](TVector* v) { PerformKSNormalityTest(v, false); },
+       with(kNaN), with(kInf)},
+      {"PerformLillieforsTest: data points must be finite numbers",
+       [](TVector* v) { PerformLillieforsTest(v, false); },
+       with(kNaN),
+       {}},
+      {"PerformLillieforsTest: data points must be finite numbers",
+       [](TVector* v) { PerformLillieforsTest(v, false); },
+       with(kInf),
+       {}},
+      {"PerformLillieforsTest: data points must be finite numbers",
+       [](TVector* v) { PerformLillieforsTest(v, false); },
+       with(-kInf),
+       {}},
+      {"GrubbsTest: data points must be finite numbers",
+       [](TVector* v) { GrubbsTest(v, 0.05, gSink); },
+       with(kNaN),
+       {}},
+      {"GrubbsTest: data points must be finite numbers",
+       [](TVector* v) { GrubbsTest(v, 0.05, gSink); },
+       with(kInf),
+       {}},
+      {"DeanDixonTest: data points must be finite numbers",
+       [](TVector* v) { DeanDixonTest(v, Dot050, gSink); },
+       with(kNaN),
+       {}},
+      {"DeanDixonTest: data points must be finite numbers",
+       [](TVector* v) { DeanDixonTest(v, Dot050, gSink); },
+       with(-kInf),
+       {}},
+      {"PerformMannWhitneyUTest: data points must be numbers",
+       [](TVector* v) {
+         TVector other(nullptr);
+         Load(other, {0.1, 0.5, 1.7});
+         PerformMannWhitneyUTest(v, &other, true, gSink);
+       },
+       with(kNaN), with(kInf)},
+      {"PerformMannWhitneyUTest: data points must be numbers",
+       [](TVector* v) {
+         TVector other(nullptr);
+         Load(other, {0.1, 0.5, 1.7});
+         PerformMannWhitneyUTest(&other, v, true, gSink);
+       },
+       with(kNaN), with(-kInf)},
+  };
+  for (const TCase& c : cases) {
+    TVector v(nullptr);
+    Load(v, c.refused);
+    EXPECT_THROW_MSG(c.run(&v), EQeltaStatisError, c.message);
+    const std::vector<double> after = Values(v);
+    ASSERT_EQ(after.size(), c.refused.size());
+    for (std::size_t i = 0; i < after.size(); ++i)
+      EXPECT_TRUE(after[i] == c.refused[i] || (std::isnan(after[i]) && std::isnan(c.refused[i])))
+          << c.message << ": the data were changed";
+    if (c.taken.empty()) continue;
+    Load(v, c.taken);
+    EXPECT_NO_THROW(c.run(&v)) << c.message << " refused an infinity";
+  }
 }
 
 // [SECTION] outlier tests
@@ -307,16 +388,34 @@ TEST(StatisNormality, KSPValueAcrossTheFactorialSwitch) {
   EXPECT_NEAR_REL(above, below, 2e-3);
 }
 
-// Beyond KSExactMaxOrder Kolmogorov's limit stands in: 1 - K(1) = 0.26999967 (K(1) = 0.73000033),
-// which large samples approach.
-TEST(StatisNormality, KSPValueUsesTheLimitSeriesForLargeMatrices) {
-  EXPECT_NEAR(KSPValue(100000000, 1e-4), 0.26999967, 1e-7);
-  EXPECT_NEAR(KSPValue(100000000, 0.5e-4), 0.9639452, 1e-6);       // 1 - K(0.5)
-  EXPECT_NEAR(KSPValue(2000, 1 / std::sqrt(2000.0)), 0.27, 0.01);  // exact, near the limit
-  const int n = 10000;
-  const double D = 1.3 / std::sqrt(static_cast<double>(n));  // 2 k - 1 > 199: the limit
-  EXPECT_GT(2 * std::trunc(n * D) + 1, KSExactMaxOrder);
-  EXPECT_NEAR(KSPValue(n, D), 0.0681, 0.001);
+// Regression: beyond KSExactMaxOrder Kolmogorov's limit series stood in, without finite-n terms:
+// KSPValue(10000, 0.01) was 0.26999967 for 0.26821913, 1.8e-3 off, and the p-value stepped by as much
+// where the order passed the bound. Pelz and Good's expansion to n^-3/2 takes over there; references
+// from the exact method (numerics/tools/gen_ks_refs.py), below the bound the exact method itself.
+TEST(StatisNormality, KSPValueHoldsTheExactDistributionFrom141To1e6) {
+  double worstExact = 0, worstBeyond = 0;
+  for (const test::TKSExactRef& r : test::KSExactRefs) {
+    const double err = std::fabs(KSPValue(r.N, r.D) - r.P);
+    EXPECT_LE(err, 1e-8) << "n = " << r.N << ", D = " << r.D;
+    double& worst = 2 * std::trunc(r.N * r.D) + 1 > KSExactMaxOrder ? worstBeyond : worstExact;
+    worst = std::max(worst, err);
+  }
+  EXPECT_LE(worstBeyond, 5e-10) << "the header's figure beyond the bound";
+  EXPECT_LE(worstExact, 1e-12);
+  EXPECT_NEAR(KSPValue(10000, 0.01), 0.26821913, 1e-8);
+}
+
+TEST(StatisNormality, KSPValueBarelyStepsWhereTheOrderPassesTheBound) {
+  for (int n : {2660, 3000, 5000, 10000, 37000, 100000, 1000000, INT_MAX}) {
+    double D = 100.0 / n;  // n D = 100: k = 101, order 201
+    while (2 * std::trunc(n * D) + 1 <= KSExactMaxOrder) D = std::nextafter(D, 1.0);
+    double below = D;
+    while (2 * std::trunc(n * below) + 1 > KSExactMaxOrder) below = std::nextafter(below, 0.0);
+    EXPECT_LT(std::fabs(KSPValue(n, D) - KSPValue(n, below)), 1e-8) << n;
+  }
+  // Far beyond, the expansion approaches Kolmogorov's limit 1 - K(1) = 0.26999967.
+  EXPECT_NEAR(KSPValue(100000000, 1e-4), 0.26999967, 1e-4);
+  EXPECT_NEAR(KSPValue(INT_MAX, 1 / std::sqrt(static_cast<double>(INT_MAX))), 0.26999967, 2e-5);
 }
 
 TEST(StatisNormality, KSQuantileInvertsKSPValue) {

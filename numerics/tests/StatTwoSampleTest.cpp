@@ -14,6 +14,7 @@
 #include "Qelta_statis.h"
 #include "Qelta_vector.h"
 #include "StatTestKit.h"
+#include "UDistriRefs.h"
 
 using namespace qelta;
 using qelta::test::Load;
@@ -110,6 +111,38 @@ TEST(StatisUTest, ExactWithoutTies) {
   Load(x, {10, 11, 12});  // every x above every y: U = 12, P(U' >= 12) = 1/35
   EXPECT_NEAR(PerformMannWhitneyUTest(&x, &y, false, U), 1.0 / 35, 1e-12);
   EXPECT_EQ(U, 12.0);
+}
+
+// Regression: beyond n1 n2 = 2500 the test took the normal approximation though its header said
+// "exact without ties" (3 against 1000 gave p = 0.426 for 0.445, 80 against 75 0.3971 for 0.3982).
+// Samples built for a chosen U against y = 0..n2 - 1: x = k + 1/4 or k + 3/4 lies above k + 1 of them.
+TEST(StatisUTest, ExactForUnequalAndLargerSamplesWithoutTies) {
+  auto reference = [](int n1, int n2, int u) {
+    for (const test::TUCountRef& r : test::UCountRefs)
+      if (r.N1 == n1 && r.N2 == n2 && r.U == u) return static_cast<double>(r.Count) / static_cast<double>(r.Total);
+    for (const test::TUProbRef& r : test::UProbRefs)
+      if (r.N1 == n1 && r.N2 == n2 && r.U == u) return r.P;
+    ADD_FAILURE() << "no reference for " << n1 << "x" << n2 << " u=" << u;
+    return 0.0;
+  };
+  auto range = [](int n) {
+    std::vector<double> v;
+    for (int k = 0; k < n; ++k) v.push_back(k);
+    return v;
+  };
+  TVector x(nullptr), y(nullptr);
+  double U = 0;
+  Load(x, {300.25, 400.25, 397.25});  // 301 + 401 + 398 pairs
+  Load(y, range(1000));
+  EXPECT_NEAR_REL(PerformMannWhitneyUTest(&x, &y, true, U), 2 * reference(3, 1000, 1100), 1e-12);
+  EXPECT_EQ(U, 1100.0);
+  std::vector<double> big;
+  for (int k = 0; k < 40; ++k) big.push_back(k + 0.25);   // 1 + ... + 40 = 820 pairs
+  for (int k = 29; k < 69; ++k) big.push_back(k + 0.75);  // 30 + ... + 69 = 1980 pairs
+  Load(x, big);
+  Load(y, range(75));
+  EXPECT_NEAR_REL(PerformMannWhitneyUTest(&x, &y, true, U), 2 * reference(80, 75, 2800), 1e-12);
+  EXPECT_EQ(U, 2800.0);
 }
 
 // Ties: x = 1, 2, 2, 3 and y = 2, 3, 4, 5 pool to ranks 1, 3, 3, 3, 5.5, 5.5, 7, 8 (x: 1, 3, 3,

@@ -9,6 +9,7 @@
 #include <functional>
 #include <iomanip>
 #include <limits>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "StatBetaRefs.h"
 #include "StatLargeDfRefs.h"
 #include "StatQuantileRefs.h"
+#include "UDistriRefs.h"
 
 using namespace qelta;
 
@@ -701,7 +703,7 @@ TEST(Statis, UDistributionMatchesEnumerationForSmallSizes) {
 }
 
 TEST(Statis, UDistributionSumsToOneAndQuantileIsTheLargestUBelowP) {
-  for (auto [n1, n2] : {std::pair{3, 9}, {20, 25}, {50, 50}, {10, 300}, {60, 60}}) {
+  for (auto [n1, n2] : {std::pair{3, 9}, {20, 25}, {50, 50}, {10, 300}, {60, 60}, {3, 2000}, {200, 200}}) {
     const int top = n1 * n2;
     double sum = 0;
     for (int u = 0; u <= top; ++u) sum += UDistriDensity(n1, n2, u);
@@ -717,9 +719,41 @@ TEST(Statis, UDistributionSumsToOneAndQuantileIsTheLargestUBelowP) {
     // a quantile at an attained probability is that u
     EXPECT_EQ(UDistriQuantile(n1, n2, UDistriIntegral(n1, n2, top / 3)), top / 3);
   }
-  // sizes 50 x 50 are counted exactly; 10 x 300 uses the normal approximation
-  EXPECT_LE(50 * 50, UDistriExactLimit);
-  EXPECT_NEAR(UDistriIntegral(10, 300, 1000), nDistriIntegral((1000.5 - 1500) / std::sqrt(3000.0 * 311 / 12)), 1e-15);
+  // 300 x 300 lies beyond the exact limits: the normal approximation with continuity correction
+  EXPECT_GT(300 * 300 * 300, UDistriExactLimit);
+  EXPECT_NEAR(UDistriIntegral(300, 300, 44000), nDistriIntegral((44000.5 - 45000) / std::sqrt(90000.0 * 601 / 12)),
+              1e-15);
+}
+
+// Regression: only n1 n2 <= 2500 was counted exactly, so one small sample against many took the
+// normal approximation, where it is worst: UDistriIntegral(3, 1000, 300) was 0.00833 for 0.00463,
+// (2, 1251, 400) 0.0481 for 0.0515. Exact counts in integers from numerics/tools/gen_udistri_refs.py.
+TEST(Statis, UDistributionIsExactForASmallSampleAgainstMany) {
+  for (const test::TUCountRef& r : test::UCountRefs) {
+    const double want = static_cast<double>(r.Count) / static_cast<double>(r.Total);  // both below 2^53
+    EXPECT_NEAR_REL(UDistriIntegral(r.N1, r.N2, r.U), want, 1e-12) << r.N1 << "x" << r.N2 << " u=" << r.U;
+    EXPECT_EQ(UDistriIntegral(r.N2, r.N1, r.U), UDistriIntegral(r.N1, r.N2, r.U));
+  }
+  EXPECT_NEAR(UDistriIntegral(3, 1000, 300), 0.00463, 5e-6);
+}
+
+// Where the counts leave 64 bits, and just past the exact limits, where the normal approximation
+// begins: its largest error over the whole distribution is the header's figure for each smaller size.
+TEST(Statis, UDistributionBeyondTheExactLimitsKeepsTheStatedError) {
+  const std::map<int, double> stated = {{1, 0.057}, {2, 0.016}, {5, 0.028 / 5}, {20, 0.028 / 20}, {101, 4e-4}};
+  for (const test::TUProbRef& r : test::UProbRefs) {
+    const int m = std::min(r.N1, r.N2);
+    const int64_t cells = int64_t{r.N1} * r.N2;
+    const double got = UDistriIntegral(r.N1, r.N2, r.U);
+    if (cells * m <= UDistriExactLimit) {
+      EXPECT_NEAR_REL(got, r.P, 1e-12) << r.N1 << "x" << r.N2 << " u=" << r.U;
+      continue;
+    }
+    EXPECT_NEAR(std::fabs(got - r.P), r.NormalErr, 1e-9) << r.N1 << "x" << r.N2 << ": the normal approximation";
+    EXPECT_NEAR(r.NormalErr, stated.at(m), 0.05 * stated.at(m)) << r.N1 << "x" << r.N2;
+  }
+  // The same sizes one step inside the limits are exact: P(U <= u) = (u + 1) / (n + 1) for one value.
+  EXPECT_NEAR_REL(UDistriIntegral(1, 1000000, 267795), 267796.0 / 1000001, 1e-12);
 }
 
 TEST(Statis, UDistributionEdgeCases) {

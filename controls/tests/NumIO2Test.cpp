@@ -234,6 +234,29 @@ TEST_F(NumIO2Fixture, TabMovesTheFocusAndTheHostSeesKeysAfterTheEdit) {
   EXPECT_EQ(other->Text(), u"");  // Tab typed no character anywhere
 }
 
+// Regression: Shift+Tab in the control moved the focus forward, so a walk backwards was trapped between
+// it and the next control; with Shift held down across the walk the control never saw Shift pressed.
+TEST_F(NumIO2Fixture, ShiftHeldAcrossAWalkOfTabsGoesBackThroughTheControl) {
+  auto* first = new TEdit(form.get());
+  first->SetParent(form.get());
+  first->SetBounds(10, 100, 100, 21);
+  first->SetTabStop(true);  // tab order: nio, other, first
+  const std::vector<TWinControl*> back = {other, nio, first, other, nio};
+  other->SetFocus();
+  user.KeyDown(VK_SHIFT);
+  for (std::size_t i = 1; i < back.size(); ++i) {
+    user.PressKey(VK_TAB);
+    EXPECT_EQ(form->ActiveControl(), back[i]) << "Shift+Tab number " << i;
+  }
+  user.KeyUp(VK_SHIFT);
+  user.PressKey(VK_TAB, Shift);  // Shift pressed with the Tab while in the control
+  EXPECT_EQ(form->ActiveControl(), first);
+  for (TWinControl* next : std::vector<TWinControl*>{nio, other, first}) {  // plain Tab still walks forward
+    user.PressKey(VK_TAB);
+    EXPECT_EQ(form->ActiveControl(), next);
+  }
+}
+
 TEST_F(NumIO2Fixture, TheCaretBlinksEvery500MsOnlyWhileFocusedAndRestartsOnClickAndFocus) {
   EXPECT_TRUE(nio->CaretVisible());
   user.Advance(499);

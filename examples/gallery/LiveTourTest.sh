@@ -6,15 +6,11 @@
 # Usage: LiveTourTest.sh <gallery> <x_window_tool>   (needs Xvfb)
 set -euo pipefail
 gallery=$(realpath "$1") tool=$(realpath "$2")
-work=$(mktemp -d "${TMPDIR:-/tmp}/qelta-tour.XXXXXX")
-xpid= gpid=
-cleanup() { [[ -z $gpid ]] || kill -9 "$gpid" 2>/dev/null || true; stop_xvfb; rm -rf "$work"; }
-trap cleanup EXIT
 source "$(dirname "$0")/../../platform/tests/XvfbKit.sh"
 fail() { echo "$*" >&2; echo "its stdout:" >&2; cat "$work/live.log" >&2; echo "its stderr:" >&2; cat "$work/live.err" >&2; exit 1; }
 shown() { grep -c '^live: ' "$work/live.log" || true; }
 
-start_xvfb "$work" -screen 0 1280x1024x24
+start_xvfb -screen 0 1280x1024x24
 # The form pages, in order, as the gallery names them when asked for one it does not have.
 export SDL_VIDEODRIVER=x11
 "$gallery" --live --page none.png 2>"$work/pages" >/dev/null || true
@@ -23,20 +19,20 @@ pages=$(wc -l <"$work/expected")
 [[ $pages -gt 0 ]] || { cat "$work/pages" >&2; echo "the gallery named no form pages" >&2; exit 1; }
 
 "$gallery" --live >"$work/live.log" 2>"$work/live.err" &
-gpid=$!
+child=$!
 closed=0 asked=$SECONDS
-while kill -0 "$gpid" 2>/dev/null; do
+while kill -0 "$child" 2>/dev/null; do
   ((SECONDS < 120)) || fail "the tour still runs after 2 minutes, $(shown) of $pages pages shown"
   now=$(shown)
   # Close the page's window once it shows, and again now and then while no next page comes.
   if ((now > closed || (now > 0 && SECONDS - asked >= 3))); then
-    if "$tool" close "$gpid" >/dev/null; then closed=$now asked=$SECONDS; fi
+    if "$tool" close "$child" >/dev/null; then closed=$now asked=$SECONDS; fi
   fi
   sleep 0.05
 done
 status=0
-wait "$gpid" || status=$?
-gpid=
+wait "$child" || status=$?
+child=
 [[ $status -eq 0 ]] || fail "the gallery ended with $status"
 sed -n 's/^live: \([^ ]*\) at .*/\1/p' "$work/live.log" >"$work/seen"
 diff "$work/expected" "$work/seen" >&2 || fail "the tour showed other pages than the $pages form pages (above: - missing, + extra)"

@@ -5,24 +5,20 @@
 # Usage: DisplayLossTest.sh <window_probe>   (WindowProbe.cpp; needs Xvfb)
 set -euo pipefail
 probe=$(realpath "$1")
-work=$(mktemp -d "${TMPDIR:-/tmp}/qelta-display.XXXXXX")
-xpid= ppid=
-cleanup() { [[ -z $ppid ]] || kill -9 "$ppid" 2>/dev/null || true; stop_xvfb; rm -rf "$work"; }
-trap cleanup EXIT
 source "$(dirname "$0")/XvfbKit.sh"
 fail() { echo "$*" >&2; echo "its stderr:" >&2; cat "$work/err" >&2 || true; exit 1; }
 
-start_xvfb "$work" -screen 0 640x480x24 -fp built-ins
+start_xvfb -screen 0 640x480x24 -fp built-ins
 SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 "$probe" ask >"$work/out" 2>"$work/err" &
-ppid=$!
+child=$!
 waitfor 20 grep -qs asking "$work/out" || fail "the probe never put its question"
 sleep 1  # the question is up
 
 stop_xvfb
-waitfor 10 eval '! kill -0 $ppid 2>/dev/null' || fail "the probe still runs 10 s after its X server ended"
+waitfor 10 eval '! kill -0 $child 2>/dev/null' || fail "the probe still runs 10 s after its X server ended"
 status=0
-wait "$ppid" || status=$?
-ppid=
+wait "$child" || status=$?
+child=
 [[ $status -ne 0 ]] || fail "the probe ended with 0 after losing its display"
 grep -q '^The connection to the X display was lost; the program ends\.$' "$work/err" ||
   fail "the probe did not say why it ended"

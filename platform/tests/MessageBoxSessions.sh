@@ -8,13 +8,9 @@ set -euo pipefail
 tests=$(realpath "$1")
 sessions=${2:-3}
 shift 2
-work=$(mktemp -d "${TMPDIR:-/tmp}/qelta-boxes.XXXXXX")
-xpid=
-cleanup() { stop_xvfb; rm -rf "$work"; }
-trap cleanup EXIT
 source "$(dirname "$0")/XvfbKit.sh"
 
-start_xvfb "$work" -screen 0 1280x1024x24 "$@"
+start_xvfb -screen 0 1280x1024x24 "$@"
 for ((s = 1; s <= sessions; ++s)); do
   status=0
   SDL_VIDEODRIVER=x11 "$tests" --gtest_filter='BareDesktopAnswers.*' >"$work/out" 2>&1 || status=$?

@@ -8,34 +8,30 @@
 # Usage: WindowTakenTest.sh <window_probe> <x_window_tool> <runs>   (needs Xvfb)
 set -euo pipefail
 probe=$(realpath "$1") tool=$(realpath "$2") runs=${3:-20}
-work=$(mktemp -d "${TMPDIR:-/tmp}/qelta-taken.XXXXXX")
-xpid= ppid=
-cleanup() { [[ -z $ppid ]] || kill -9 "$ppid" 2>/dev/null || true; stop_xvfb; rm -rf "$work"; }
-trap cleanup EXIT
 source "$(dirname "$0")/XvfbKit.sh"
 fail() { echo "run $run ($mode, main window ${how}ed): $*" >&2; echo "its stdout:" >&2; cat "$work/out" >&2; echo "its stderr:" >&2; cat "$work/err" >&2; exit 1; }
 said() { grep -q "^$1\$" "$work/out"; }
 
-start_xvfb "$work" -screen 0 1024x768x24
+start_xvfb -screen 0 1024x768x24
 modes=(run ask save) cancelled=([1]=7 [2]=0)  # what the question (No) and the save dialog (false) answer
 titles=([1]=Confirm [2]="Save As")
 for ((run = 1; run <= runs; ++run)); do
   m=$((run % 3)) mode=${modes[$((run % 3))]} how=destroy
   ((run % 4 != 0)) || how=close
   SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 "$probe" "$mode" >"$work/out" 2>"$work/err" &
-  ppid=$!
+  child=$!
   if [[ $mode != run ]]; then
     waitfor 20 said asking || fail "it never asked"
-    waitfor 10 "$tool" destroy "$ppid" "${titles[$m]}" || fail "no window \"${titles[$m]}\" to destroy"
+    waitfor 10 "$tool" destroy "$child" "${titles[$m]}" || fail "no window \"${titles[$m]}\" to destroy"
     waitfor 10 grep -q '^answered' "$work/out" || fail "the window destroyed did not answer"
     said "answered ${cancelled[$m]}" || fail "the window destroyed did not give the cancel answer ${cancelled[$m]}"
   fi
   waitfor 20 said running || fail "it never ran"
-  waitfor 10 "$tool" "$how" "$ppid" Probe || fail "no main window to take"
-  waitfor 10 eval '! kill -0 $ppid 2>/dev/null' || fail "it still runs 10 s after its main window went"
+  waitfor 10 "$tool" "$how" "$child" Probe || fail "no main window to take"
+  waitfor 10 eval '! kill -0 $child 2>/dev/null' || fail "it still runs 10 s after its main window went"
   status=0
-  wait "$ppid" || status=$?
-  ppid=
+  wait "$child" || status=$?
+  child=
   [[ $status -eq 0 ]] || fail "it ended with $status"
   said "Run ended" || fail "Run did not end"
   others=$(grep -cv '^X window 0x[0-9a-f]* is gone (request [0-9.]* failed); the program goes on\.$' "$work/err" || true)

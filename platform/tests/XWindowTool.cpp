@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "XClientRequests.h"
 
-int Ignore(Display*, XErrorEvent*) { return 0; }  // a window may go while it is looked at
+namespace {
 
 long PidOf(Display* display, Window window) {
   const Atom pid = XInternAtom(display, "_NET_WM_PID", False);
@@ -60,17 +60,6 @@ std::vector<Window> WindowsOf(Display* display, long pid, const char* title) {
   return found;
 }
 
-void AskToClose(Display* display, Window window) {
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = window;
-  e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  e.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, window, False, NoEventMask, &e);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,11 +72,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "x_window_tool: no display\n");
     return 2;
   }
-  XSetErrorHandler(Ignore);
+  XSetErrorHandler(qelta::testing::IgnoreXError);  // a window may go while it is looked at
   const bool destroy = std::strcmp(argv[1], "destroy") == 0;
   const std::vector<Window> windows = WindowsOf(display, std::atol(argv[2]), argc == 4 ? argv[3] : nullptr);
-  for (Window w : windows) destroy ? static_cast<void>(XDestroyWindow(display, w)) : AskToClose(display, w);
-  XSync(display, False);
+  for (Window w : windows)
+    destroy ? qelta::testing::DestroyAsAToolDoes(display, w) : qelta::testing::CloseAsAWindowManagerDoes(display, w);
   XCloseDisplay(display);
   return windows.empty() ? 1 : 0;
 }

@@ -588,10 +588,10 @@ int ExitStatusOf(pid_t child) {
   return -1;
 }
 
-// A forked copy of the program (SDL shows its own message box from one) inherits Xlib's handlers and the
+// A forked copy of the program (a child it forks to run a helper) inherits Xlib's handlers and the
 // program's connection: it must not die of a window gone, and when it ends through exit (on another X
-// error, or a helper that the program forked) the program's windows, which its exit handlers would close
-// on that connection, must stay.
+// error, or of its own accord) the program's windows, which its exit handlers would close on that
+// connection, must stay.
 TEST_F(WindowBackendOnX, AForkedCopyNeitherDiesOfAWindowGoneNorClosesTheProgramsWindows) {
   TForm form(nullptr);
   form.SetBounds(100, 100, 300, 200);

@@ -656,7 +656,9 @@ TEST_F(WindowBackendOnX, AWindowGoneEndsNothingNotEvenAtTheEnd) {
         TForm* form = Application->CreateForm<TForm>();
         form->Show();
         Application->ProcessMessages();
-        qelta::testing::DestroyAsAToolDoes(XOpenDisplay(nullptr), qelta::testing::XWindowOf(form));
+        Display* another = XOpenDisplay(nullptr);
+        qelta::testing::DestroyAsAToolDoes(another, qelta::testing::XWindowOf(form));
+        XCloseDisplay(another);
         Application->UseHeadlessBackend();  // the window destroyed once more, SDL quits
         std::exit(0);
       },

@@ -1003,7 +1003,12 @@ TEST_F(BareDesktopMessageBox, EveryBoxAnswersEnterEscTabAndAClickOnEachButton) {
   int asked = 0;
   for (const TBoxKind& k : kinds) {
     const int n = static_cast<int>(k.buttons.size());
-    std::vector<TAnswerCase> ways = {
+    struct TWay {
+      std::string what;
+      std::function<void(TForm*)> act;
+      int expected;
+    };
+    std::vector<TWay> ways = {
         {"Enter", [&](TForm*) { Key(XK_Return); }, k.buttons[static_cast<std::size_t>(k.focused)].second},
         {"Esc", [&](TForm*) { Key(XK_Escape); }, k.cancel},
         {"Tab, Enter", [&](TForm*) { Key(XK_Tab), Key(XK_Return); },
@@ -1012,9 +1017,10 @@ TEST_F(BareDesktopMessageBox, EveryBoxAnswersEnterEscTabAndAClickOnEachButton) {
         {"the window destroyed", [&](TForm* f) { DestroyAsAToolDoes(display, XWindowOf(f)); }, k.cancel},
     };
     for (const auto& [name, answer] : k.buttons)
-      ways.push_back({"a click on a button", [&, name = name](TForm* f) { Click(Find<TSpeedButton>(f, name)); }, answer});
+      ways.push_back({"a click on " + StringToUtf8(name), [&, name = name](TForm* f) { Click(Find<TSpeedButton>(f, name)); },
+                      answer});
     ::testing::internal::CaptureStderr();  // a window destroyed costs a line
-    for (const TAnswerCase& way : ways) {
+    for (const TWay& way : ways) {
       const std::string what = std::string(k.what) + ": " + way.what;
       EXPECT_EQ(Answer(k.show, way.act, what), way.expected) << what;
       ++asked;

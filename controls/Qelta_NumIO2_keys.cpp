@@ -4,7 +4,9 @@
 // before the platform's key handling; the control edits its buffer, undoes an edit the online check
 // refuses, and answers 0 so that the host's OnKeyDown, OnKeyPress and OnKeyUp follow as for any
 // windowed control (they see the key after the edit and cannot undo it). Tab is the exception: it
-// moves the focus and, like any dialog key, produces no character.
+// moves the focus (back with Shift, read from the keyboard as the form reads it: a walk of Shift+Tab
+// arrives here with Shift already down, and the control never saw it pressed) and, like any dialog
+// key, produces no character.
 // In itFixPoint the selection covers the decimal after the caret, so typing overwrites decimals; at
 // the end of the text it covers the place after the last character, which is why every copy and
 // delete clamps the selection to the text. Otherwise the selection stays inside the text: a key that
@@ -105,8 +107,8 @@ bool TNumIO2::PlainKey(Word key) {
   switch (key) {
     case VK_BACK: return selection ? DeleteSelection(true) : DeleteBack();
     case VK_DELETE: return selection ? DeleteSelection(true) : DeleteForward();
-    case VK_TAB:
-      if (Parent() != nullptr) Parent()->Perform(WM_NEXTDLGCTL, 0, 0);
+    case VK_TAB:  // WParam 0: the next control, 1: the previous one
+      if (Parent() != nullptr) Parent()->Perform(WM_NEXTDLGCTL, GetShiftState().Contains(ssShift) ? 1 : 0, 0);
       return false;
     case VK_END: FCaretPos = len; return false;
     case VK_HOME: FCaretPos = 0; return false;

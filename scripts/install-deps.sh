@@ -47,6 +47,7 @@ packages=(
   libsdl2-dev  # forms as desktop windows (Application->UseWindowBackend(), gallery --live)
   xvfb  # a display for the window tests and the live gallery's screenshot
   xauth  # xvfb-run needs it
+  xfonts-base  # the X core fonts: the message box tests run on a display with them as well as without
   x11-apps  # xwd
   imagemagick  # import and compare for the live gallery's screenshot test
   libxtst-dev  # the window tests' second X client clicks outside the program through XTest

@@ -15,6 +15,8 @@
 #include "SampleControls.h"
 #include "SysUtils.h"
 #include "Testing.h"
+#include "WindowBackend.h"
+#include "WindowBackendTesting.h"
 
 using namespace qelta;
 
@@ -232,6 +234,29 @@ TEST_F(NumIO2Fixture, TabMovesTheFocusAndTheHostSeesKeysAfterTheEdit) {
   user.PressKey(VK_TAB);
   EXPECT_EQ(form->ActiveControl(), other);
   EXPECT_EQ(other->Text(), u"");  // Tab typed no character anywhere
+}
+
+// Regression: Shift+Tab in the control moved the focus forward, so a walk backwards was trapped between
+// it and the next control; with Shift held down across the walk the control never saw Shift pressed.
+TEST_F(NumIO2Fixture, ShiftHeldAcrossAWalkOfTabsGoesBackThroughTheControl) {
+  auto* first = new TEdit(form.get());
+  first->SetParent(form.get());
+  first->SetBounds(10, 100, 100, 21);
+  first->SetTabStop(true);  // tab order: nio, other, first
+  const std::vector<TWinControl*> back = {other, nio, first, other, nio};
+  other->SetFocus();
+  user.KeyDown(VK_SHIFT);
+  for (std::size_t i = 1; i < back.size(); ++i) {
+    user.PressKey(VK_TAB);
+    EXPECT_EQ(form->ActiveControl(), back[i]) << "Shift+Tab number " << i;
+  }
+  user.KeyUp(VK_SHIFT);
+  user.PressKey(VK_TAB, Shift);  // Shift pressed with the Tab while in the control
+  EXPECT_EQ(form->ActiveControl(), first);
+  for (TWinControl* next : std::vector<TWinControl*>{nio, other, first}) {  // plain Tab still walks forward
+    user.PressKey(VK_TAB);
+    EXPECT_EQ(form->ActiveControl(), next);
+  }
 }
 
 TEST_F(NumIO2Fixture, TheCaretBlinksEvery500MsOnlyWhileFocusedAndRestartsOnClickAndFocus) {
@@ -509,3 +534,51 @@ TEST(NumIO2Component, AssignCopiesExactlyTheListedFields) {
   EXPECT_TRUE(b.ButtonPivots.empty());
   EXPECT_FALSE(b.OnChange);
 }
+
+#ifdef QELTA_WITH_SDL
+
+/// The control in a desktop window (SDL's offscreen driver, or the Xvfb run's display), keys as SDL
+/// delivers them.
+class WindowBackendNumIO2 : public qelta::testing::TWindowBackendFixture {};
+
+// The walk backwards with Shift held, as a keyboard sends it: Shift's press once, then every Tab with
+// Shift among its modifiers.
+TEST_F(WindowBackendNumIO2, ShiftHeldAcrossAWalkOfTabsGoesBackThroughTheControl) {
+  TScriptedUser session;  // a clean start: no keys held
+  TForm form(nullptr);
+  form.SetBounds(100, 100, 300, 200);
+  auto* first = new TEdit(&form);
+  auto* nio = new TNumIO2(&form);
+  auto* last = new TEdit(&form);
+  int top = 10;
+  for (TWinControl* c : std::vector<TWinControl*>{first, nio, last}) {
+    c->SetParent(&form);
+    c->SetBounds(10, top, 150, 28);
+    c->SetTabStop(true);
+    top += 40;
+  }
+  form.Show();
+  last->SetFocus();
+  Application->ProcessMessages();
+  const Uint32 id = SDL_GetWindowID(static_cast<SDL_Window*>(platform_detail::WindowBackend().NativeWindow(&form)));
+  const auto push = [id](SDL_Keycode key, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = id;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = KMOD_LSHIFT;
+    SDL_PushEvent(&e);
+  };
+  push(SDLK_LSHIFT, true);
+  for (TWinControl* expected : std::vector<TWinControl*>{nio, first, last, nio, first}) {
+    push(SDLK_TAB, true);
+    push(SDLK_TAB, false);
+    Application->ProcessMessages();
+    EXPECT_EQ(form.ActiveControl(), expected);
+  }
+  push(SDLK_LSHIFT, false);
+  Application->ProcessMessages();
+}
+
+#endif

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -777,29 +778,9 @@ TEST_F(WindowedDialogs, TheColourDialogsWindowAnswersAColourPickedInTheGridOrTyp
   EXPECT_EQ(dialog.Color(), RGB(18, 52, 86));
 }
 
-/// SDL's call on a desktop that cannot show a box of its own (no zenity, no X core fonts).
-int NoDesktopBox(const SDL_MessageBoxData*, int* buttonId) {
-  *buttonId = -1;
-  return SDL_SetError("No message system available");
-}
-
-/// The boxes in desktop windows on a desktop without boxes of its own.
-class WindowedDialogsWithoutDesktopBoxes : public WindowedDialogs {
- protected:
-  void SetUp() override {
-    WindowedDialogs::SetUp();
-    previous = SetShowMessageBoxCall(NoDesktopBox);
-  }
-  void TearDown() override {
-    SetShowMessageBoxCall(previous);
-    WindowedDialogs::TearDown();
-  }
-  TShowMessageBoxCall previous = nullptr;
-};
-
-// Regression: where the desktop could not show a box, the question answered itself with its first button
-// (Yes) and nothing was shown; the save dialog's overwrite question always answered No.
-TEST_F(WindowedDialogsWithoutDesktopBoxes, AQuestionIsAFormTheKeysAndAClickAnswer) {
+// Regression: where the desktop could not show a box of its own, the question answered itself with its
+// first button (Yes) and nothing was shown; the save dialog's overwrite question always answered No.
+TEST_F(WindowedDialogs, AQuestionIsAFormTheKeysAndAClickAnswer) {
   TScriptedUser session;
   struct Case {
     const char* what;
@@ -832,7 +813,7 @@ TEST_F(WindowedDialogsWithoutDesktopBoxes, AQuestionIsAFormTheKeysAndAClickAnswe
   EXPECT_EQ(session.MessageLog().back().Kind, u"ShowMessage");
 }
 
-TEST_F(WindowedDialogsWithoutDesktopBoxes, TheSaveDialogsOverwriteQuestionCanBeAnsweredYes) {
+TEST_F(WindowedDialogs, TheSaveDialogsOverwriteQuestionCanBeAnsweredYes) {
   TScriptedUser session;
   test::TempDir dir;
   dir.Put("old.csv", "1");
@@ -854,7 +835,7 @@ TEST_F(WindowedDialogsWithoutDesktopBoxes, TheSaveDialogsOverwriteQuestionCanBeA
 }
 
 // A scripted name asks the overwrite question in a window too; unanswered by the script, the box shows.
-TEST_F(WindowedDialogsWithoutDesktopBoxes, AScriptedNamesOverwriteQuestionShowsForAPerson) {
+TEST_F(WindowedDialogs, AScriptedNamesOverwriteQuestionShowsForAPerson) {
   TScriptedUser session;
   test::TempDir dir;
   dir.Put("old.csv", "1");
@@ -871,7 +852,7 @@ TEST_F(WindowedDialogsWithoutDesktopBoxes, AScriptedNamesOverwriteQuestionShowsF
   EXPECT_EQ(session.MessageLog()[0].Answer, mrYes);
 }
 
-TEST_F(WindowedDialogsWithoutDesktopBoxes, ScriptedAnswersAndStrictModeShowNoForm) {
+TEST_F(WindowedDialogs, ScriptedAnswersAndStrictModeShowNoForm) {
   TScriptedUser session;
   session.SetStrict(true);  // a form shown would raise
   session.AnswerNextBox(mrNo);
@@ -882,7 +863,7 @@ TEST_F(WindowedDialogsWithoutDesktopBoxes, ScriptedAnswersAndStrictModeShowNoFor
 
 // Where not even a window can be made (here one too large for any), the box answers the set's cancel
 // answer and says so in one line.
-TEST_F(WindowedDialogsWithoutDesktopBoxes, WhereNoWindowCanBeShownTheBoxAnswersItsCancelAnswer) {
+TEST_F(WindowedDialogs, WhereNoWindowCanBeShownTheBoxAnswersItsCancelAnswer) {
   TScriptedUser session;
   qelta::Screen()->SetSize(40000, 2000);
   const String wide(2500, u'W');
@@ -897,9 +878,10 @@ TEST_F(WindowedDialogsWithoutDesktopBoxes, WhereNoWindowCanBeShownTheBoxAnswersI
 
 #ifdef QELTA_WITH_XTEST
 
-/// A person at a bare X display (the MessageBoxOnBareXvfb run: no window manager, no X core fonts, no
-/// zenity), where SDL cannot show a box of its own: the box is a form, and real presses of keys and of
-/// the mouse button on the display (XTest, as xdotool sends them) answer it.
+/// A person at a bare X display (the MessageBoxOnBareXvfb runs: no window manager, with only the server's
+/// built-in fonts or with the core fonts too, QELTA_CORE_FONTS=1): the box is the platform's form on both,
+/// and real presses of keys and of the mouse button on the display (XTest, as xdotool sends them) answer
+/// it.
 class BareDesktopMessageBox : public WindowedDialogs {
  protected:
   void SetUp() override {
@@ -908,9 +890,11 @@ class BareDesktopMessageBox : public WindowedDialogs {
     if (std::string(SDL_GetCurrentVideoDriver()) != "x11") GTEST_SKIP() << "needs an X display (the bare Xvfb run)";
     display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    int fonts = 0;
-    if (char** names = XListFonts(display, "-*-*-medium-r-normal--*-120-*-*-*-*-*-*", 1, &fonts)) XFreeFontNames(names);
-    if (fonts > 0) GTEST_SKIP() << "the display has the core fonts SDL's own box needs";
+    if (const char* wanted = std::getenv("QELTA_CORE_FONTS"); wanted != nullptr && std::string(wanted) == "1") {
+      int fonts = 0;  // the fonts SDL's own box used to take where it could show one
+      if (char** names = XListFonts(display, "-*-*-medium-r-normal--*-120-*-*-*-*-*-*", 1, &fonts)) XFreeFontNames(names);
+      ASSERT_GT(fonts, 0) << "the run meant to have the X core fonts has none (the xfonts-base package)";
+    }
     session = std::make_unique<TScriptedUser>();
     main = std::make_unique<TForm>(nullptr);
     main->SetBounds(200, 150, 500, 300);
@@ -935,8 +919,16 @@ class BareDesktopMessageBox : public WindowedDialogs {
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
     XSync(display, False);
   }
-  /// Asks the question over the main form; once the box has the keys, `act` answers it as a person does.
-  TModalResult Ask(const String& text, TMsgDlgButtons buttons, const std::function<void(TForm*)>& act, const char* what) {
+  /// Runs the loop for `ms` milliseconds of the display's events.
+  static void RunFor(int ms) {
+    for (int waited = 0; waited < ms; waited += 5) {
+      Application->ProcessMessages();
+      SDL_Delay(5);
+    }
+  }
+  /// Shows a box over the main form with `show`; once the box has the keys, `act` answers it as a person
+  /// does. Answers what `show` answers.
+  int Answer(const std::function<int()>& show, const std::function<void(TForm*)>& act, const std::string& what) {
     using qelta::testing::RunUntil;
     session->WhenModalShows([&](TForm* f) {
       auto* window = static_cast<SDL_Window*>(WindowBackend().NativeWindow(f));
@@ -944,7 +936,11 @@ class BareDesktopMessageBox : public WindowedDialogs {
       act(f);
       EXPECT_TRUE(RunUntil([&] { return f->ModalResult() != mrNone; })) << what << ": no answer came";
     });
-    return MessageDlg(text, mtConfirmation, buttons, 0);
+    return show();
+  }
+  /// Asks the question over the main form; once the box has the keys, `act` answers it as a person does.
+  TModalResult Ask(const String& text, TMsgDlgButtons buttons, const std::function<void(TForm*)>& act, const char* what) {
+    return Answer([&] { return MessageDlg(text, mtConfirmation, buttons, 0); }, act, what);
   }
   Display* display = nullptr;
   std::unique_ptr<TScriptedUser> session;
@@ -958,14 +954,105 @@ struct TAnswerCase {
   TModalResult expected;
 };
 
-TEST_F(BareDesktopMessageBox, RealKeysAndAClickAnswerTheBoxShownAsAForm) {
-  const TAnswerCase cases[] = {
-      {"Enter", [&](TForm*) { Key(XK_Return); }, mrYes},
-      {"Esc", [&](TForm*) { Key(XK_Escape); }, mrNo},
-      {"Tab, Enter", [&](TForm*) { Key(XK_Tab), Key(XK_Return); }, mrNo},
-      {"a click", [&](TForm* f) { Click(Find<TSpeedButton>(f, u"NoButton")); }, mrNo},
+/// A kind of box: how it is shown (answering what its button answers), its buttons left to right with what
+/// each answers, the one Enter presses and what it answers when nobody chose a button.
+struct TBoxKind {
+  const char* what;
+  std::function<int()> show;
+  std::vector<std::pair<const char16_t*, int>> buttons;
+  int focused;
+  int cancel;
+};
+
+// Regression: where SDL could show a box of its own (a display with the core fonts), the box took no keys
+// on a display without a window manager (Enter, Esc and Tab did nothing), had no keyboard navigation where
+// one ran, and went on when its window was destroyed only after the program had hung. Every box is the
+// form now, and every way of answering it answers it.
+TEST_F(BareDesktopMessageBox, EveryBoxAnswersEnterEscTabAndAClickOnEachButton) {
+  using namespace qelta::testing;
+  test::TempDir dir;
+  dir.Put("old.csv", "1");
+  const auto dlg = [](TMsgDlgButtons buttons) { return [buttons] { return MessageDlg(u"Go on?", mtConfirmation, buttons, 0); }; };
+  const auto box = [](uint32_t style) { return [style] { return Application->MessageBox(u"Go on?", u"Export", style); }; };
+  const TBoxKind kinds[] = {
+      {"Yes, No", dlg({mbYes, mbNo}), {{u"YesButton", mrYes}, {u"NoButton", mrNo}}, 0, mrNo},
+      {"Yes, No, Cancel", dlg({mbYes, mbNo, mbCancel}),
+       {{u"YesButton", mrYes}, {u"NoButton", mrNo}, {u"CancelButton", mrCancel}}, 0, mrCancel},
+      {"OK, Cancel", dlg({mbOK, mbCancel}), {{u"OKButton", mrOk}, {u"CancelButton", mrCancel}}, 0, mrCancel},
+      {"Abort, Retry, Ignore", dlg({mbAbort, mbRetry, mbIgnore}),
+       {{u"AbortButton", mrAbort}, {u"RetryButton", mrRetry}, {u"IgnoreButton", mrIgnore}}, 0, mrAbort},
+      {"Yes, No, All, No to All, Yes to All", dlg({mbYes, mbNo, mbAll, mbNoToAll, mbYesToAll}),
+       {{u"YesButton", mrYes}, {u"NoButton", mrNo}, {u"AllButton", mrAll}, {u"NoToAllButton", mrNoToAll},
+        {u"YesToAllButton", mrYesToAll}},
+       0, mrNo},
+      {"ShowMessage", [] { ShowMessage(u"Saved."); return int(mrOk); }, {{u"OKButton", mrOk}}, 0, mrOk},
+      {"MessageBox MB_OK", box(MB_OK), {{u"OKButton", IDOK}}, 0, IDOK},
+      {"MessageBox MB_YESNOCANCEL, the second the default", box(MB_YESNOCANCEL | MB_DEFBUTTON2),
+       {{u"YesButton", IDYES}, {u"NoButton", IDNO}, {u"CancelButton", IDCANCEL}}, 1, IDCANCEL},
+      {"MessageBox MB_RETRYCANCEL", box(MB_RETRYCANCEL), {{u"RetryButton", IDRETRY}, {u"CancelButton", IDCANCEL}}, 0,
+       IDCANCEL},
+      {"the save dialog's overwrite question",
+       [&] {
+         TSaveDialog dialog(nullptr);
+         dialog.SetOptions({ofOverwritePrompt});
+         session->AnswerNextSaveDialog(dir / "old.csv");  // the question shows for a person
+         return dialog.Execute() ? int(mrYes) : int(mrNo);
+       },
+       {{u"YesButton", mrYes}, {u"NoButton", mrNo}}, 1, mrNo},
   };
-  for (const TAnswerCase& c : cases) EXPECT_EQ(Ask(u"Delete?", {mbYes, mbNo}, c.act, c.what), c.expected) << c.what;
+  int asked = 0;
+  for (const TBoxKind& k : kinds) {
+    const int n = static_cast<int>(k.buttons.size());
+    struct TWay {
+      std::string what;
+      std::function<void(TForm*)> act;
+      int expected;
+    };
+    std::vector<TWay> ways = {
+        {"Enter", [&](TForm*) { Key(XK_Return); }, k.buttons[static_cast<std::size_t>(k.focused)].second},
+        {"Esc", [&](TForm*) { Key(XK_Escape); }, k.cancel},
+        {"Tab, Enter", [&](TForm*) { Key(XK_Tab), Key(XK_Return); },
+         k.buttons[static_cast<std::size_t>((k.focused + 1) % n)].second},
+        {"the window closed", [&](TForm* f) { CloseAsAWindowManagerDoes(display, XWindowOf(f)); }, k.cancel},
+        {"the window destroyed", [&](TForm* f) { DestroyAsAToolDoes(display, XWindowOf(f)); }, k.cancel},
+    };
+    for (const auto& [name, answer] : k.buttons)
+      ways.push_back({"a click on " + StringToUtf8(name), [&, name = name](TForm* f) { Click(Find<TSpeedButton>(f, name)); },
+                      answer});
+    ::testing::internal::CaptureStderr();  // a window destroyed costs a line
+    for (const TWay& way : ways) {
+      const std::string what = std::string(k.what) + ": " + way.what;
+      EXPECT_EQ(Answer(k.show, way.act, what), way.expected) << what;
+      ++asked;
+    }
+    ::testing::internal::GetCapturedStderr();
+  }
+  EXPECT_EQ(asked, 74);
+}
+
+// Regression: with SDL's own box, a click on the form's button while the box showed ran once the box had
+// gone (it opened a question nobody asked for), and letters typed at a box without the keys reached the
+// form's edit. The form below a box takes nothing while the box shows.
+TEST_F(BareDesktopMessageBox, AClickOrAKeyMeantForTheFormWhileABoxShowsReachesNothing) {
+  auto* edit = new TEdit(main.get());
+  edit->SetParent(main.get());
+  edit->SetBounds(20, 20, 200, 24);
+  auto* button = new TSpeedButton(main.get());
+  button->SetParent(main.get());
+  button->SetBounds(20, 60, 80, 25);
+  int clicks = 0;
+  button->OnClick = [&](TObject*) { ++clicks; };
+  main->SetActiveControl(edit);
+  const auto meddle = [&](TForm*) {
+    Click(button);
+    Key(XK_q);
+    RunFor(300);  // the press and the key come in
+    Key(XK_Escape);
+  };
+  EXPECT_EQ(Ask(u"Save changes?", {mbYes, mbNo, mbCancel}, meddle, "a click and a key"), mrCancel);
+  RunFor(300);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(edit->Text(), u"");
 }
 
 // A bare desktop shows no title bars: the caption is the box's first line, over the text, and the text of
@@ -1020,21 +1107,6 @@ TEST_F(BareDesktopAnswers, EveryWayOfAnsweringASaveQuestionAnswersItAndTheProgra
 using qelta::testing::RunUntil;
 using qelta::testing::XDisplayOf;
 using qelta::testing::XWindowOf;
-
-/// A box of the desktop's own, as another process shows one on a bare display: its window takes the keys
-/// and goes when answered, leaving them to nobody.
-int DesktopBoxInAnotherProcess(const SDL_MessageBoxData* data, int* buttonId) {
-  Display* own = XOpenDisplay(nullptr);
-  if (own == nullptr) return SDL_SetError("no display");
-  const Window box = XCreateSimpleWindow(own, DefaultRootWindow(own), 300, 200, 200, 80, 0, 0, 0xdddddd);
-  XMapRaised(own, box);
-  XSync(own, False);
-  XSetInputFocus(own, box, RevertToNone, CurrentTime);
-  XDestroyWindow(own, box);
-  XCloseDisplay(own);
-  *buttonId = data->buttons[0].buttonid;
-  return 0;
-}
 
 /// The keyboard of a bare desktop, where no window manager hands the keys to anyone: the main form has
 /// an edit to type into, and another program has a window away from the forms.
@@ -1135,12 +1207,6 @@ TEST_F(BareDesktopKeys, WhenADialogClosesTheFormUnderItGetsTheKeysBack) {
          }));
        }},
       {"a modal form closed by a click on its button", [&] { RunModalForm([&](TForm*, TSpeedButton* ok) { Click(ok); }); }},
-      {"a box of the desktop's own",
-       [&] {
-         SetShowMessageBoxCall(DesktopBoxInAnotherProcess);
-         EXPECT_EQ(MessageDlg(u"Delete?", mtConfirmation, {mbYes, mbNo}, 0), mrYes);
-         SetShowMessageBoxCall(nullptr);
-       }},
   };
   for (const auto& c : cases) {
     c.run();

@@ -364,71 +364,39 @@ TEST_F(WindowBackendTest, TheScreenIsTheDisplay) {
   EXPECT_EQ(qelta::Screen()->Width(), DesktopWidth);
 }
 
-TEST_F(WindowBackendTest, ABoxTheDesktopCannotShowIsAFormThatNeverAnswersYesByItself) {
-  if (!Offscreen()) GTEST_SKIP() << "a real display would show the box and wait for a person";
+// Every box is the platform's own form in a window, whole on the screen (SDL's box, where the display could
+// show one, took no keys on a display without a window manager, let clicks on the form through, and a line
+// of 5,000 characters made it 14,510 pixels wide, starting far left of the screen); one that nobody
+// answers gives its cancel answer, never Yes.
+TEST_F(WindowBackendTest, EveryBoxIsAFormInAWindowWholeOnTheScreenThatNeverAnswersYesByItself) {
   TScriptedUser user;
-  bool shown = false;
-  user.WhenModalShows([&](TForm* box) { shown = platform_detail::WindowBackend().NativeWindow(box) != nullptr; });
-  EXPECT_EQ(MessageDlg(u"Save?", mtConfirmation, {mbYes, mbNo}, 0), mrNo);  // nobody pressed a button
-  EXPECT_TRUE(shown);
-  user.AnswerNextBox(mrNo);  // scripted answers keep working with windows
-  EXPECT_EQ(MessageDlg(u"Save?", mtConfirmation, {mbYes, mbNo}, 0), mrNo);
-  ASSERT_EQ(user.MessageLog().size(), 2u);
-  EXPECT_EQ(user.MessageLog()[1].Answer, mrNo);
-}
-
-SDL_Window* gBoxParent = nullptr;
-
-/// The desktop's box, answered No at once; notes the window it was put over.
-int AnswerNoNotingTheParent(const SDL_MessageBoxData* data, int* buttonId) {
-  gBoxParent = data->window;
-  *buttonId = mrNo;
-  return 0;
-}
-
-// The desktop's box sits over the active form, whichever window has the keys (none at all, after another
-// box closed on a desktop without a window manager): SDL would show a box without a window in every way
-// it knows, one forked process after the other.
-TEST_F(WindowBackendTest, TheDesktopsBoxSitsOverTheActiveForm) {
-  TScriptedUser user;
-  TForm main(nullptr);
-  main.SetBounds(50, 50, 300, 200);
-  main.Show();
-  Application->ProcessMessages();
-  ASSERT_EQ(Application->ActiveForm(), &main);
-  const platform_detail::TShowMessageBoxCall kept = platform_detail::SetShowMessageBoxCall(AnswerNoNotingTheParent);
-  gBoxParent = nullptr;
-  EXPECT_EQ(MessageDlg(u"Save changes?", mtConfirmation, {mbYes, mbNo, mbCancel}, 0), mrNo);
-  platform_detail::SetShowMessageBoxCall(kept);
-  EXPECT_EQ(gBoxParent, WindowOf(&main));
-}
-
-int gDesktopBoxes = 0;
-
-/// The desktop's box, answered Yes at once; counts the boxes.
-int AnswerYesCounting(const SDL_MessageBoxData*, int* buttonId) {
-  ++gDesktopBoxes;
-  *buttonId = mrYes;
-  return 0;
-}
-
-// Regression: a text too tall for the screen went to the desktop's own box, which grew taller than the
-// screen, its buttons out of reach; the platform's form scrolls it instead.
-TEST_F(WindowBackendTest, ATextTooTallForTheScreenGoesToTheFormThatScrollsIt) {
-  TScriptedUser user;
-  const platform_detail::TShowMessageBoxCall kept = platform_detail::SetShowMessageBoxCall(AnswerYesCounting);
-  gDesktopBoxes = 0;
   String tall = u"Line";
   for (int i = 1; i < 200; ++i) tall += u"\nLine";
-  EXPECT_EQ(MessageDlg(u"Save changes?", mtConfirmation, {mbYes, mbNo, mbCancel}, 0), mrYes);
-  EXPECT_EQ(gDesktopBoxes, 1);
-  user.WhenModalShows([&](TForm* box) {
-    EXPECT_NE(WindowOf(box), nullptr);
-    user.PressKey(VK_ESCAPE);
-  });
-  EXPECT_EQ(MessageDlg(tall, mtConfirmation, {mbYes, mbNo, mbCancel}, 0), mrCancel);
-  EXPECT_EQ(gDesktopBoxes, 1);
-  platform_detail::SetShowMessageBoxCall(kept);
+  const struct {
+    const char* what;
+    String text;
+    bool scrolls;
+  } cases[] = {{"a question", u"Save?", false}, {"200 lines", tall, true}, {"a long line", String(5000, u'W'), false}};
+  for (const auto& c : cases) {
+    bool shown = false, scrolls = false;
+    TRect bounds;
+    user.WhenModalShows([&](TForm* box) {
+      shown = WindowOf(box) != nullptr;
+      bounds = box->BoundsRect();
+      for (int i = 0; i < box->ControlCount(); ++i) scrolls = scrolls || box->Controls(i)->Name() == u"TextScrollBar";
+    });
+    EXPECT_EQ(MessageDlg(c.text, mtConfirmation, {mbYes, mbNo}, 0), mrNo) << c.what;  // nobody pressed a button
+    EXPECT_TRUE(shown) << c.what;
+    EXPECT_EQ(scrolls, c.scrolls) << c.what;
+    EXPECT_GE(bounds.Left, 0) << c.what;
+    EXPECT_GE(bounds.Top, 0) << c.what;
+    EXPECT_LE(bounds.Right, qelta::Screen()->Width()) << c.what;
+    EXPECT_LE(bounds.Bottom, qelta::Screen()->Height()) << c.what;
+  }
+  user.AnswerNextBox(mrNo);  // scripted answers keep working with windows
+  EXPECT_EQ(MessageDlg(u"Save?", mtConfirmation, {mbYes, mbNo}, 0), mrNo);
+  ASSERT_EQ(user.MessageLog().size(), std::size(cases) + 1);
+  EXPECT_EQ(user.MessageLog().back().Answer, mrNo);
 }
 
 TEST_F(WindowBackendTest, TheCursorOverAControlIsItsSystemOrColourCursor) {
@@ -511,6 +479,24 @@ TEST_F(WindowBackendOnX, AWindowAnotherClientDestroysClosesItsFormOrIsMadeAgain)
       EXPECT_TRUE(qelta::testing::XWindowExists(other, qelta::testing::XWindowOf(form.get())));
     }
   }
+}
+
+// Regression: closing the program's last window ended the application (SDL's quit when the last window
+// closes), though it was no main form's: every modal form and box after it answered at once, and the live
+// gallery showed 6 of its 38 pages. Only the main form's closing ends Run.
+TEST_F(WindowBackendOnX, ClosingTheLastWindowEndsNothingByItself) {
+  TForm page(nullptr);
+  page.SetBounds(100, 100, 300, 200);
+  page.Show();
+  Application->ProcessMessages();
+  ASSERT_FALSE(Application->Terminated());
+  qelta::testing::CloseAsAWindowManagerDoes(other, qelta::testing::XWindowOf(&page));
+  EXPECT_TRUE(qelta::testing::RunUntil([&] { return !page.Visible(); }));
+  for (int i = 0; i < 20; ++i) {  // whatever the close brought comes in
+    SDL_Delay(5);
+    Application->ProcessMessages();
+  }
+  EXPECT_FALSE(Application->Terminated());
 }
 
 // Where no window manager announces itself (the Xvfb runs), windows have no title bars, and the message
@@ -602,10 +588,10 @@ int ExitStatusOf(pid_t child) {
   return -1;
 }
 
-// A forked copy of the program (SDL shows its own message box from one) inherits Xlib's handlers and the
+// A forked copy of the program (a child it forks to run a helper) inherits Xlib's handlers and the
 // program's connection: it must not die of a window gone, and when it ends through exit (on another X
-// error, or a helper that the program forked) the program's windows, which its exit handlers would close
-// on that connection, must stay.
+// error, or of its own accord) the program's windows, which its exit handlers would close on that
+// connection, must stay.
 TEST_F(WindowBackendOnX, AForkedCopyNeitherDiesOfAWindowGoneNorClosesTheProgramsWindows) {
   TForm form(nullptr);
   form.SetBounds(100, 100, 300, 200);
@@ -658,6 +644,27 @@ TEST_F(WindowBackendOnX, AnyOtherXErrorEndsTheProgramWithXlibsMessage) {
       ::testing::ExitedWithCode(1), "BadAtom");
 }
 
+// Regression: a program whose main window another client destroyed ended with 1 now and then: the error of
+// its last request to that window (destroying it, at the end) came in as SDL closed its connection, after
+// SDL had put back the handler it found at its start, Xlib's own. A window gone ends nothing, at any moment.
+TEST_F(WindowBackendOnX, AWindowGoneEndsNothingNotEvenAtTheEnd) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a program of its own, not a forked copy
+  EXPECT_EXIT(
+      {
+        Application->UseHeadlessBackend();
+        Application->UseWindowBackend();
+        TForm* form = Application->CreateForm<TForm>();
+        form->Show();
+        Application->ProcessMessages();
+        Display* another = XOpenDisplay(nullptr);
+        qelta::testing::DestroyAsAToolDoes(another, qelta::testing::XWindowOf(form));
+        XCloseDisplay(another);
+        Application->UseHeadlessBackend();  // the window destroyed once more, SDL quits
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "X window 0x[0-9a-f]+ is gone");
+}
+
 #endif
 
 TEST(SdlTranslation, KeysMapToTheVirtualKeysAndCharactersOfTheScriptedKeyboard) {
@@ -678,20 +685,11 @@ TEST(SdlTranslation, KeysMapToTheVirtualKeysAndCharactersOfTheScriptedKeyboard) 
   EXPECT_EQ(platform_detail::ShiftOfSdl(KMOD_RSHIFT | KMOD_LCTRL), (TShiftState{ssShift, ssCtrl}));
 }
 
-TEST(SdlTranslation, StandardCursorsHaveSystemShapesAndBoxesTheirButtons) {
+TEST(SdlTranslation, StandardCursorsHaveSystemShapes) {
   EXPECT_EQ(platform_detail::SystemCursorOf(crIBeam), SDL_SYSTEM_CURSOR_IBEAM);
   EXPECT_EQ(platform_detail::SystemCursorOf(crHourGlass), SDL_SYSTEM_CURSOR_WAIT);
   EXPECT_EQ(platform_detail::SystemCursorOf(crHandPoint), SDL_SYSTEM_CURSOR_HAND);
   EXPECT_EQ(platform_detail::SystemCursorOf(crDefault), SDL_SYSTEM_CURSOR_ARROW);
-  const auto buttons = platform_detail::BoxButtons({mbYes, mbNo, mbCancel}, mrNo);
-  ASSERT_EQ(buttons.size(), 3u);
-  EXPECT_EQ(buttons[0].buttonid, mrYes);
-  EXPECT_EQ(buttons[1].buttonid, mrNo);
-  EXPECT_EQ(buttons[1].flags, SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT);
-  EXPECT_EQ(buttons[2].flags, SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
-  const auto ok = platform_detail::BoxButtons({}, mrOk);
-  ASSERT_EQ(ok.size(), 1u);
-  EXPECT_EQ(ok[0].flags, SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
 }
 
 #else

@@ -281,10 +281,6 @@ bool TMessageBoxForm::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint Mou
 
 }  // namespace
 
-bool MessageBoxFitsTheScreen(const String& text, const String& caption, TMsgDlgButtons offered) {
-  return !TMessageBoxForm(text, caption, offered, mrNone).Scrolls();
-}
-
 TModalResult RunMessageBoxForm(const String& text, const String& caption, TMsgDlgButtons offered, int defaultAnswer) {
   TMessageBoxForm form(text, caption, offered, defaultAnswer);
   const TModalResult answer = form.Run();

@@ -1,7 +1,7 @@
 #pragma once
-// Not part of the public interface: a message box as a modal form of the platform's widgets, shown in a
-// desktop window when the desktop cannot show a box of its own (no zenity and no X core fonts). Not
-// installed; exported for the tests.
+// Not part of the public interface: a message box as a modal form of the platform's widgets, which is
+// how the window backend shows every box that is not scripted, on every display. Not installed;
+// exported for the tests.
 //
 // The form (TDialogForm) carries the box's caption, its text ("TextLabel"; lines end at line feeds, and
 // a long line widens the box up to the screen's width, for there is no word wrap) and one button per
@@ -40,9 +40,6 @@ TModalResult CancelAnswerOf(TMsgDlgButtons offered);
 /// Shows the box modally over the active form; answers the button pressed, or CancelAnswerOf for Esc,
 /// the window closed and a loop that ended. Raises what showing a form raises (EOSError without a window).
 TModalResult RunMessageBoxForm(const String& text, const String& caption, TMsgDlgButtons offered, int defaultAnswer);
-/// False for a text too tall for the screen, which the box's form scrolls (and which would make a box
-/// of the desktop's own taller than the screen, its buttons out of reach).
-bool MessageBoxFitsTheScreen(const String& text, const String& caption, TMsgDlgButtons offered);
 
 }  // namespace qelta::platform_detail
 

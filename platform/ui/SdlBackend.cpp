@@ -25,10 +25,10 @@
 // posts the loss of the focus, which closes the popups too; on other desktops (Wayland) that is all.
 // The keyboard: without a window manager SDL gives each new window the focus, and the X server gives it
 // to nobody when the window that held it closes, nor moves it on a click. So when a window of the
-// program closes (a popup, a modal form, a box) or a box of the desktop's own goes, and nobody holds the
-// keys, they go to the window that should have them: the popup below, else the innermost modal form, else
-// the active form. A press into a window of the program when the keys are elsewhere brings them (where no
-// window manager does). Another program that holds them keeps them.
+// program closes (a popup, a modal form, a message box) and nobody holds the keys, they go to the window
+// that should have them: the popup below, else the innermost modal form, else the active form. A press
+// into a window of the program when the keys are elsewhere brings them (where no window manager does).
+// Another program that holds them keeps them.
 // Presenting copies a form's surface into the window surface (rows as they are when the formats
 // agree, one conversion otherwise) and shows it.
 
@@ -53,6 +53,11 @@ namespace {
 
 std::string SdlError() { return SDL_GetError(); }
 
+[[noreturn]] void Refuse(const std::string& why) {
+  StopWatchingTheDisplay();
+  throw EOSError(why);
+}
+
 class TSdlBackend final : public TWindowBackend {
  public:
   TSdlBackend();
@@ -72,7 +77,6 @@ class TSdlBackend final : public TWindowBackend {
   void FormMoved(TForm* form) override;
   void FormCaptionChanged(TForm* form) override;
   void FormDestroyed(TForm* form) override { CloseWindow(form); }
-  void DesktopDialogClosed() override { GiveBackTheKeys(false); }
 
  private:
   void CloseWindow(TForm* form);
@@ -118,19 +122,23 @@ TSdlBackend::TSdlBackend() {
   // The window surface is the display's own buffer (shared memory on X11): one copy per present, and no
   // OpenGL stack loaded behind a streaming texture.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Closing the last window ends nothing by itself: the main form's closing ends Run (a program showing
+  // its forms one after the other would have every later one end at once).
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  WatchTheDisplay();  // before SDL's start, which keeps the error handler it finds to put it back
   // An X display reopened right after it was closed now and then refuses SDL once: try again before giving up.
   int failed = 0;
   while (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-    if (++failed == 3) throw EOSError("Cannot show windows: no display (" + SdlError() + ")");
+    if (++failed == 3) Refuse("Cannot show windows: no display (" + SdlError() + ")");
   // SDL falls back on a driver without a screen when it finds no display; that one only when asked for.
   const std::string driver = SDL_GetCurrentVideoDriver();
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   if ((driver == "offscreen" || driver == "dummy") && (asked == nullptr || SDL_strcasecmp(asked, driver.c_str()) != 0)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
-    throw EOSError("Cannot show windows: no display (set DISPLAY or WAYLAND_DISPLAY, or SDL_VIDEODRIVER)");
+    Refuse("Cannot show windows: no display (set DISPLAY or WAYLAND_DISPLAY, or SDL_VIDEODRIVER)");
   }
-  if (driver == "x11") WatchTheDisplay();
+  if (driver != "x11") StopWatchingTheDisplay();
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) == 0) Screen()->SetSize(mode.w, mode.h);
   SDL_StartTextInput();

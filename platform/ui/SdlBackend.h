@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "Controls.h"
-#include "Dialogs.h"
 #include "Messages.h"
 #include "Visibility.h"
 
@@ -28,11 +27,15 @@ TShiftState ShiftOfSdl(Uint16 mod);
 /// anywhere on the display, as SDL passes XInput2's raw events on; only while SDL still holds its details
 /// (an event watch sees them as SDL queues the event).
 bool IsRawButtonPress(const SDL_SysWMmsg& msg);
-/// Watches the X connections SDL opened (at each start, where Xlib is linked). When one breaks,
+/// Watches the X connections SDL opens (called before SDL's start, where Xlib is linked). When one breaks,
 /// DisplayUnusable becomes true and one line on stderr says so before Xlib ends the program as it always
 /// has. A request that fails because the window (or drawable) it addressed is gone costs one line on
-/// stderr per window and nothing else; any other protocol error goes to the handler installed before.
+/// stderr per window and nothing else, until the program ends; any other protocol error goes to the
+/// handler installed before.
 void WatchTheDisplay();
+/// Puts the handlers installed before WatchTheDisplay back (where SDL chose no X11 driver after all),
+/// unless another has been put in since.
+void StopWatchingTheDisplay();
 /// True while the backend must make no call on the X connection: it broke, the handler of a protocol
 /// error is ending the program, or this process is a forked copy of the one that opened it.
 bool DisplayUnusable();
@@ -58,17 +61,8 @@ TKeysHolder KeysHolder(const std::vector<SDL_Window*>& ours);
 /// The system cursor standing in for a standard cursor (crArrow...); SDL_SYSTEM_CURSOR_ARROW for
 /// slots without a standard shape.
 SDL_SystemCursor SystemCursorOf(TCursor cursor);
-/// The buttons of a message box offering `offered` (in the order of TMsgDlgBtn), each answering its
-/// modal result; Return chooses `defaultAnswer`, Escape the set's cancel answer when it is a button's.
-std::vector<SDL_MessageBoxButtonData> BoxButtons(TMsgDlgButtons offered, int defaultAnswer);
-/// How a box is put on the desktop, with SDL_ShowMessageBox's contract: 0 and the button's id, or a
-/// negative code when the desktop cannot show it (then the box is shown as a form, MessageBoxForm.h).
-using TShowMessageBoxCall = int (*)(const SDL_MessageBoxData* data, int* buttonId);
-/// Puts another call in SDL_ShowMessageBox's place (a test's desktop without boxes); nullptr puts
-/// SDL's back. Answers the call in place before.
-TShowMessageBoxCall SetShowMessageBoxCall(TShowMessageBoxCall call);
-
-/// Puts the desktop's clipboard and message boxes in place of the in-process ones.
+/// Puts the desktop's clipboard in place of the in-process one, and message boxes shown as forms in
+/// desktop windows (MessageBoxForm.h) in place of the logged ones.
 void InstallSdlServices();
 
 }  // namespace qelta::platform_detail

@@ -1,13 +1,14 @@
 // The desktop's services behind the SDL window backend: keys, cursor shapes, the clipboard and
 // message boxes.
 //
-// Message boxes: a box is a real dialog window (SDL_ShowMessageBox) over the active form, answering
-// the modal result of the button chosen. A desktop that cannot show one (no zenity and no X core fonts),
-// and a text too tall for the screen, get the box as a modal form of the platform's widgets
-// (MessageBoxForm.h), which scrolls such a text; where not even a form can
-// be shown, the box answers the set's cancel answer, never Yes or OK on a question, and says so on
-// stderr. Scripted answers and strict mode keep working (the scripted user may drive a program that
-// shows windows); every box is logged either way.
+// Message boxes: every box is the platform's own modal form (MessageBoxForm.h) in a desktop window over
+// the active form, answering the modal result of the button chosen, on every display: one code path,
+// which takes the keyboard on a display without a window manager, moves the focus with Tab and the
+// arrows, blocks the forms below while it shows, scrolls a text too tall for the screen and answers
+// its cancel answer when its window is closed or destroyed. Where not even a form can be shown, the
+// box answers the set's cancel answer, never Yes or OK on a question, and says so on stderr. Scripted
+// answers and strict mode keep working (the scripted user may drive a program that shows windows);
+// every box is logged either way.
 
 #include <algorithm>
 #include <cstdio>
@@ -19,7 +20,6 @@
 #include "Forms.h"
 #include "MessageBoxForm.h"
 #include "SdlBackend.h"
-#include "WindowBackend.h"
 
 namespace qelta::platform_detail {
 
@@ -96,30 +96,6 @@ SDL_SystemCursor SystemCursorOf(TCursor cursor) {
 
 // [SECTION] message boxes
 
-std::vector<SDL_MessageBoxButtonData> BoxButtons(TMsgDlgButtons offered, int defaultAnswer) {
-  std::vector<SDL_MessageBoxButtonData> out;
-  for (const TBoxButton& b : BoxButtonsOf(offered)) out.push_back({0, b.Answer, b.Caption});
-  const int escape = CancelAnswerOf(offered);
-  bool hasDefault = false;
-  for (auto& b : out) {
-    if (b.buttonid == defaultAnswer) b.flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-    if (b.buttonid == escape) b.flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-    hasDefault = hasDefault || b.buttonid == defaultAnswer;
-  }
-  if (!hasDefault) out.front().flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-  return out;
-}
-
-namespace {
-
-TShowMessageBoxCall gShowMessageBox = SDL_ShowMessageBox;
-
-}  // namespace
-
-TShowMessageBoxCall SetShowMessageBoxCall(TShowMessageBoxCall call) {
-  return std::exchange(gShowMessageBox, call != nullptr ? call : SDL_ShowMessageBox);
-}
-
 namespace {
 
 class TSdlDialogs final : public THeadlessDialogs {
@@ -136,11 +112,8 @@ class TSdlDialogs final : public THeadlessDialogs {
   }
 
  private:
-  /// Shows the box over the active form: the desktop's own, else (or for a text too tall for the screen,
-  /// which the form scrolls) a form; answers the button chosen.
+  /// Shows the box as a form over the active form; answers the button chosen.
   static int Show(const String& text, const String& caption, TMsgDlgButtons offered, int defaultAnswer) {
-    if (MessageBoxFitsTheScreen(text, caption, offered))
-      if (const int chosen = ShowOnDesktop(text, caption, offered, defaultAnswer); chosen > 0) return chosen;
     try {
       return RunMessageBoxForm(text, caption, offered, defaultAnswer);
     } catch (const EOSError& e) {
@@ -161,25 +134,6 @@ class TSdlDialogs final : public THeadlessDialogs {
     for (const TBoxButton& b : BoxButtonsOf(offered))
       if (b.Answer == answer) return b.Caption;
     return "Cancel";
-  }
-
-  /// The desktop's own box: the button's answer, or 0 when the desktop cannot show one.
-  static int ShowOnDesktop(const String& text, const String& caption, TMsgDlgButtons offered, int defaultAnswer) {
-    const std::vector<SDL_MessageBoxButtonData> buttons = BoxButtons(offered, defaultAnswer);
-    const std::string utf8Text = StringToUtf8(text), utf8Caption = StringToUtf8(caption);
-    SDL_MessageBoxData box{};
-    box.flags = SDL_MESSAGEBOX_INFORMATION;
-    // Over the active form: the window with the keys may be none (after a box closed on a desktop without
-    // a window manager), and then SDL tries every kind of box it knows, each in a process of its own.
-    box.window = static_cast<SDL_Window*>(WindowBackend().NativeWindow(Application->ActiveForm()));
-    box.title = utf8Caption.c_str();
-    box.message = utf8Text.c_str();
-    box.numbuttons = static_cast<int>(buttons.size());
-    box.buttons = buttons.data();
-    int chosen = 0;
-    if (gShowMessageBox(&box, &chosen) != 0) return 0;
-    WindowBackend().DesktopDialogClosed();  // its window may have held the keys
-    return chosen > 0 ? chosen : CancelAnswerOf(offered);  // closed without a button
   }
 };
 

@@ -4,8 +4,12 @@
 // Xlib is linked (QELTA_WITH_X11).
 //
 // Xlib's handlers belong to the process, not to a connection: they cover SDL's second connection (the one
-// that wakes a waiting loop up with an event sent to one of its windows) and the child that SDL forks to
-// show its own message box, which inherits them.
+// that wakes a waiting loop up with an event sent to one of its windows) and any child the program forks,
+// which inherits them. They go in before SDL opens its connections: SDL keeps the error handler it finds
+// (chaining its own to it) and puts that one back when it quits, right before it closes its connection,
+// which is when the errors of the program's last requests come in (its windows destroyed at the end, one of
+// them already destroyed by another client). Put in after SDL's start, Xlib's own handler was back by then
+// and ended the program with 1.
 
 #include "SdlBackend.h"
 
@@ -89,9 +93,17 @@ bool X11Of(SDL_Window* window, Display*& display, Window& x) {
 void WatchTheDisplay() {
   gOwner = getpid();
 #ifdef QELTA_SDL_XLIB
-  // Again at each start: SDL puts the error handler it found back when it quits.
+  // At each start: ours stay in place after a backend before quit, unless the host put its own in since.
   if (XIOErrorHandler before = XSetIOErrorHandler(OnLostDisplay); before != OnLostDisplay) gXlibsHandler = before;
   if (XErrorHandler before = XSetErrorHandler(OnProtocolError); before != OnProtocolError) gErrorHandlerBefore = before;
+#endif
+}
+
+void StopWatchingTheDisplay() {
+#ifdef QELTA_SDL_XLIB
+  // Only ours make way: a handler put in since stays.
+  if (XIOErrorHandler now = XSetIOErrorHandler(gXlibsHandler); now != OnLostDisplay) XSetIOErrorHandler(now);
+  if (XErrorHandler now = XSetErrorHandler(gErrorHandlerBefore); now != OnProtocolError) XSetErrorHandler(now);
 #endif
 }
 

@@ -5,11 +5,10 @@
 // A backend is where events come from and where painted surfaces go: the loop asks it to move outside
 // events into the queue (PumpEvents) at every step, to put what was painted on screen when nothing is
 // left to do (Present), and to wait for the next event or timer (WaitEvents). Forms tell it when they
-// are shown, hidden, moved, renamed or destroyed, and the message boxes when one of the desktop's own
-// has closed. Two backends exist: headless (the default: no events from outside, nothing presented, a
-// wait only for the next timer on the real clock) and the SDL window backend (SdlBackend.cpp), chosen
-// with Application->UseWindowBackend(). A backend only ever posts the input messages the scripted user
-// posts, so behaviour is the same on both.
+// are shown, hidden, moved, renamed or destroyed. Two backends exist: headless (the default: no events
+// from outside, nothing presented, a wait only for the next timer on the real clock) and the SDL window
+// backend (SdlBackend.cpp), chosen with Application->UseWindowBackend(). A backend only ever posts the
+// input messages the scripted user posts, so behaviour is the same on both.
 
 #include <chrono>
 #include <cstdint>
@@ -57,8 +56,6 @@ class TWindowBackend {
   virtual void FormMoved(TForm* /*form*/) {}
   virtual void FormCaptionChanged(TForm* /*form*/) {}
   virtual void FormDestroyed(TForm* /*form*/) {}
-  /// A dialog of the desktop's own (another process's window) has closed.
-  virtual void DesktopDialogClosed() {}
 };
 
 /// A screen point off every form: where the pointer is while it is outside the program's windows.

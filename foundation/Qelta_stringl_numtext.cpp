@@ -78,7 +78,7 @@ String TwoDigits(int64_t n, Char pad) {
 String strff(Extended x, int FieldWidth, int DecPlaces) {
   const int w = std::abs(ClampWidth(FieldWidth));
   if (DecPlaces == -2 && StarsCertain(x)) return String(static_cast<std::size_t>(std::max(w + 2, 10) - 2), u'*');
-  String t = DecPlaces == -2 ? CutExponent(Str(x, w + 2)) : Str(x, w, DecPlaces);
+  String t = DecPlaces == -2 ? CutExponent(platform_detail::StrAt(x, w + 2, -1)) : platform_detail::StrAt(x, w, DecPlaces);
   if (FieldWidth < 0) return PadWithZeros(std::move(t));
   return t;  // moved out, not copied: one allocation per text
 }

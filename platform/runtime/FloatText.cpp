@@ -8,16 +8,16 @@
 // expansion has n + 1 significant digits (or, for integers, when it has more than n). In those cases
 // the exact expansion (to_chars with f decimals, always exact) is rounded by hand.
 // A long double that a double holds exactly takes the faster double path.
-// Str's common case (a double, no tie where it rounds) is written straight into a stack buffer and
-// widened once into the result: one allocation per text. Its digits are round(|x| x 10^p) for the
-// power p the form asks for, computed exactly from the binary value m x 2^e in 128-bit integers
-// (m x 10^p < 2^127 for 0 <= p <= 22; for p < 0 one division of m x 2^e < 2^128 by 10^-p), where a
-// tie is seen and goes away from zero. Beyond that the exponent form takes them from to_chars's shortest
-// text (much faster than to_chars with a precision) wherever that text rules a tie out (ShortestDigits
-// says why); the fixed form asks to_chars for them. Only ties, long doubles and texts beyond the buffer
-// take the exact path through the decimal digits; the tests compare the two.
-// The other routines round a double by the same integer arithmetic (ties included) wherever it holds the
-// digits, and lay the text out from them; the exact expansion serves the rest.
+// The direct paths (a double, no tie that they cannot tell, DirectPaths on) hold a double's digits in place
+// and write each text at its final length: one allocation per text. Their digits are round(|x| x 10^p) for
+// the power p the form asks for, computed exactly from the binary value m x 2^e: in 128-bit integers for
+// -38 <= p <= 22 (m x 10^p < 2^127; for p < 0 one division of m x 2^e < 2^128 by 10^-p), and for tiny
+// values (p up to 350, subnormals included) as m x 5^p in 64-bit limbs, of which only the top ones are
+// multiplied unless the bits taken stand next to a carry (ScaledTiny says why). A tie is seen there and goes
+// away from zero. From 2^128 on the exponent form takes them from to_chars's shortest text (much faster
+// than to_chars with a precision) wherever that text rules a tie out (ShortestDigits says why); the fixed
+// form asks to_chars for them. Only ties those cannot tell, long doubles and texts beyond the buffer take
+// the exact path through the decimal digits; the tests switch the direct paths off to compare the two.
 //
 // Str's exponent form: sign character (blank or '-'), one digit, '.', n - 1 digits, 'E', sign, four
 // exponent digits: n + 8 characters, so n = width - 8 fills the field, clamped to 2..18 digits (18 is
@@ -48,11 +48,20 @@ constexpr int kMaxField = 1 << 20;  // Str's widths and decimals stop here: beyo
 
 // [SECTION] decimal digits
 
+// A rounded magnitude 0.D x 10^Exp seen through its digits D: no leading or trailing '0'; empty D is zero.
+// The text pieces take it, whichever store holds the digits.
+struct TDigits {
+  std::string_view D;
+  int Exp = 0;
+  bool Zero() const { return D.empty(); }
+};
+
 // The value 0.Digits x 10^Exp of a magnitude; no leading or trailing '0' in Digits; empty Digits is zero.
 struct TDecimal {
   std::string Digits;
   int Exp = 0;
   bool Zero() const { return Digits.empty(); }
+  operator TDigits() const { return {Digits, Exp}; }
 };
 
 void Normalize(TDecimal& d) {
@@ -189,28 +198,24 @@ int IntDigitsBound(T ax) {
   return static_cast<int>(std::ceil(e2 * 0.30103)) + 2;  // one spare for the rounded log10(2)
 }
 
+// The same for a double, from its bits (no library call): e2 from the biased exponent, -1022 for a
+// subnormal (over, as allowed).
+int IntDigitsBound(double ax) {
+  const int biased = static_cast<int>(std::bit_cast<uint64_t>(ax) >> 52) & 0x7FF;
+  const int e2 = std::max(biased, 1) - 1022;
+  return (e2 * 78913 >> 18) + 3;  // floor(e2 x log10(2)) + 1 >= ceil(e2 x log10(2)), and the spare
+}
+
 // [SECTION] Str's direct path
 
 constexpr std::size_t kDirectBuffer = 384;  // a finite double's fixed text with up to 40 decimals fits
 
-// The value as a double when a double holds it exactly as a normal number (and the direct paths
-// are on). Read from the 80-bit image with integer operations: a round trip through the x87 unit
-// costs more than the rest of the test.
+// The value as a double when a double holds it exactly, subnormals and infinities included (and the direct
+// paths are on). One round trip through the x87 unit: most callers hand in a double widened on the way, and
+// reading that 80-bit image with integer loads would wait until its store is done.
 bool AsDouble(const Extended& x, double& d) {
-  static_assert(std::numeric_limits<Extended>::digits == 64);
-  uint64_t mantissa = 0;
-  uint16_t signExponent = 0;
-  std::memcpy(&mantissa, &x, sizeof mantissa);
-  std::memcpy(&signExponent, reinterpret_cast<const char*>(&x) + 8, sizeof signExponent);
-  const uint64_t sign = uint64_t{signExponent} >> 15 << 63;
-  const int exponent = (signExponent & 0x7FFF) - 16383 + 1023;
-  if ((signExponent & 0x7FFF) == 0 && mantissa == 0) {
-    d = std::bit_cast<double>(sign);  // a zero keeps its sign
-  } else {
-    if (exponent <= 0 || exponent >= 0x7FF || (mantissa >> 63) == 0 || (mantissa & 0x7FF) != 0) return false;
-    d = std::bit_cast<double>(sign | uint64_t(exponent) << 52 | (mantissa >> 11 & ((uint64_t{1} << 52) - 1)));
-  }
-  return platform_detail::DirectPaths();
+  d = static_cast<double>(x);
+  return static_cast<Extended>(d) == x && platform_detail::DirectPaths();
 }
 
 // Fixed form of a finite double at `decimals` decimals, sign included ("-0.00" loses its sign: a
@@ -250,14 +255,107 @@ bool DividedInteger(uint64_t m, int e, int q, uint64_t& digits) {
   return true;
 }
 
-// round(ax x 10^p), a tie away from zero, for -38 <= p <= 22 when it fits 64 bits, from the binary value
-// m x 2^e in exact 128-bit arithmetic; false when it does not fit.
+// 5^0 .. 5^26 (5^27 < 2^63 too, the step of the table below).
+constexpr std::array<uint64_t, 28> MakePowersOfFive() {
+  std::array<uint64_t, 28> t{};
+  t[0] = 1;
+  for (size_t i = 1; i < t.size(); ++i) t[i] = t[i - 1] * 5;
+  return t;
+}
+constexpr std::array<uint64_t, 28> kPowersOfFive = MakePowersOfFive();
+
+// 5^(27 j) for j = 0..12 in little-endian 64-bit limbs (5^324 < 2^768: 12 limbs), multiplied out exactly at
+// compile time.
+struct TFivePowers {
+  std::array<std::array<uint64_t, 12>, 13> Limbs{};
+  std::array<int, 13> Count{};
+};
+constexpr TFivePowers MakeFivePowers() {
+  TFivePowers t;
+  t.Limbs[0][0] = 1;
+  t.Count[0] = 1;
+  for (size_t j = 1; j < t.Limbs.size(); ++j) {
+    TU128 carry = 0;
+    for (int i = 0; i < t.Count[j - 1]; ++i) {
+      carry += TU128{t.Limbs[j - 1][static_cast<size_t>(i)]} * kPowersOfFive[27];
+      t.Limbs[j][static_cast<size_t>(i)] = static_cast<uint64_t>(carry);
+      carry >>= 64;
+    }
+    t.Count[j] = t.Count[j - 1];
+    if (carry != 0) t.Limbs[j][static_cast<size_t>(t.Count[j]++)] = static_cast<uint64_t>(carry);
+  }
+  return t;
+}
+constexpr TFivePowers kFivePowers = MakeFivePowers();
+
+// r[0..c] += a[0..c) x f; r[c] must hold no more than a carry can add to.
+void AddProduct(uint64_t* r, const uint64_t* a, int c, uint64_t f) {
+  TU128 carry = 0;
+  for (int i = 0; i < c; ++i) {
+    carry += TU128{a[i]} * f + r[i];  // at most (2^64 - 1)^2 + 2 (2^64 - 1) = 2^128 - 1
+    r[i] = static_cast<uint64_t>(carry);
+    carry >>= 64;
+  }
+  r[c] += static_cast<uint64_t>(carry);
+}
+
+// r[0..c + 2) = a[0..c) x f.
+void MultiplyLimbs(const uint64_t* a, int c, TU128 f, uint64_t* r) {
+  std::fill(r, r + c + 2, 0);
+  AddProduct(r, a, c, static_cast<uint64_t>(f));
+  AddProduct(r + 1, a, c, static_cast<uint64_t>(f >> 64));
+}
+
+// The 64 bits of the limbs r[0..n) from bit i >= 0 on, 0 beyond.
+uint64_t BitsAt(const uint64_t* r, int n, int i) {
+  const int limb = i / 64, bit = i % 64;
+  const uint64_t low = limb < n ? r[limb] >> bit : 0;
+  return bit != 0 && limb + 1 < n ? low | r[limb + 1] << (64 - bit) : low;
+}
+
+// round(r / 2^shift) for shift >= 1, a tie away from zero; false when it does not fit 64 bits.
+bool RoundedShift(const uint64_t* r, int n, int shift, uint64_t& q) {
+  for (int i = shift + 64; i < 64 * n; i += 64)
+    if (BitsAt(r, n, i) != 0) return false;
+  const uint64_t whole = BitsAt(r, n, shift), up = BitsAt(r, n, shift - 1) & 1;
+  if (whole + up < whole) return false;
+  q = whole + up;
+  return true;
+}
+
+// round(m x 10^p x 2^e), a tie away from zero, for a tiny value scaled up (22 < p <= 350, p + e < 0): m x 5^p
+// = 5^(27 j) x (5^b x m), the latter below 2^116, shifted right by -(p + e); false when the result does not fit
+// 64 bits. Of 5^(27 j) four limbs at most are multiplied: what the lower ones add stays below 2^116 in units of
+// the lowest limb kept, so it reaches the bits taken only through 64 bits at one right below them; there, and
+// where those bits lie too low, the whole product is worked out.
+bool ScaledTiny(uint64_t m, int e, int p, uint64_t& q) {
+  const int shift = -(p + e);
+  if (p > 350 || shift <= 0) return false;
+  if (e + 54 + p * 10 / 3 < 0) {  // m x 10^p x 2^e < 2^(54 + p x 10/3 + e) <= 1/2: rounds to 0
+    q = 0;
+    return true;
+  }
+  const auto& a = kFivePowers.Limbs[static_cast<size_t>(p / 27)];
+  const int c = kFivePowers.Count[static_cast<size_t>(p / 27)], drop = std::max(c - 4, 0);
+  const TU128 f = TU128{m} * kPowersOfFive[static_cast<size_t>(p % 27)];
+  uint64_t r[16];
+  MultiplyLimbs(a.data() + drop, c - drop, f, r);
+  const int at = shift - 64 * drop;
+  if (drop == 0 || (at - 65 >= 116 && BitsAt(r, c - drop + 2, at - 65) != ~uint64_t{0}))
+    return RoundedShift(r, c - drop + 2, at, q);
+  MultiplyLimbs(a.data(), c, f, r);
+  return RoundedShift(r, c + 2, shift, q);
+}
+
+// round(ax x 10^p), a tie away from zero, for -38 <= p <= 350 when it fits 64 bits, from the binary value
+// m x 2^e in exact 128-bit arithmetic (p <= 22) or in limbs (tiny values, ScaledTiny); false when it does not
+// fit.
 bool ScaledInteger(double ax, int p, uint64_t& q) {
-  if (p > 22) return false;
   const uint64_t bits = std::bit_cast<uint64_t>(ax);
   const int biased = static_cast<int>(bits >> 52) & 0x7FF;
   const uint64_t m = (bits & ((uint64_t{1} << 52) - 1)) | (biased != 0 ? uint64_t{1} << 52 : 0);
   const int e = biased != 0 ? biased - 1075 : -1074;
+  if (p > 22) return ScaledTiny(m, e, p, q);
   if (p < 0) return DividedInteger(m, e, -p, q);
   TU128 v = TU128{m} * kPowersOfTen[static_cast<size_t>(p)];
   if (e >= 0) {
@@ -277,15 +375,28 @@ bool ScaledInteger(double ax, int p, uint64_t& q) {
   return true;
 }
 
-// The n significant digits N (10^(n-1) <= N < 10^n) and the decimal exponent k of a normal ax
-// > 0 rounded there, a tie away from zero: round(ax / 10^(k - n + 1)) = N; false when that needs
-// more than the 128-bit arithmetic holds (ax from 2^128 on, or 10^(n - 1 - k) beyond 10^22). k is
-// first estimated from the binary exponent (exact or one too low).
+// floor(log10 ax) or one less for an ax > 0 with floor(log2 ax) = e2. e2 + f, f the fraction of the mantissa
+// 1.f, is a lower bound of log2 ax (log2(1 + f) >= f on [0, 1]) that is off by 0.086 at most, so the estimate is
+// one low only within 0.026 of a power of ten; from e2 alone it was one low for a third of all values, and each
+// time the digits were worked out twice. The margin 1e-9 covers the rounding of the double arithmetic.
+int DecimalExponentBelow(uint64_t bits, int e2) {
+  constexpr uint64_t kFraction = (uint64_t{1} << 52) - 1;
+  uint64_t f = bits & kFraction;
+  if ((bits >> 52 & 0x7FF) == 0) f = f << (-1022 - e2) & kFraction;  // subnormal: the bits below the leading one
+  const double lower = (e2 + static_cast<double>(f) * 0x1p-52) * 0.30102999566398119 - 1e-9;
+  const int k = static_cast<int>(lower);
+  return k > lower ? k - 1 : k;  // floor
+}
+
+// The n significant digits N (10^(n-1) <= N < 10^n) and the decimal exponent k of an ax > 0 rounded there, a
+// tie away from zero: round(ax / 10^(k - n + 1)) = N; false from ax = 2^128 on, where ScaledInteger would
+// divide by more than 128 bits hold.
 bool ScaledDigits(double ax, int n, uint64_t& digits, int& k) {
-  const int biased = static_cast<int>(std::bit_cast<uint64_t>(ax) >> 52) & 0x7FF;
-  const int e2 = biased - 1023;  // ax >= 2^e2
-  if (biased == 0 || n > 18 || e2 < -80 || e2 > 127) return false;  // 10^(n - 1 - k) beyond 10^22 anyway
-  k = (e2 * 78913) >> 18;  // floor(e2 x log10(2)), exact for |e2| <= 1650
+  const uint64_t bits = std::bit_cast<uint64_t>(ax);
+  const int biased = static_cast<int>(bits >> 52) & 0x7FF;
+  const int e2 = biased != 0 ? biased - 1023 : std::bit_width(bits) - 1075;  // floor(log2 ax)
+  if (n > 18 || e2 > 127) return false;
+  k = DecimalExponentBelow(bits, e2);
   for (int attempt = 0; attempt < 2; ++attempt, ++k) {
     if (!ScaledInteger(ax, n - 1 - k, digits)) return false;
     if (digits < static_cast<uint64_t>(kPowersOfTen[static_cast<size_t>(n)])) return true;
@@ -296,7 +407,14 @@ bool ScaledDigits(double ax, int n, uint64_t& digits, int& k) {
 bool DirectFixed(double x, int decimals, char* buf, std::size_t& len) {
   if (decimals > 40 || ExactDecimals(std::fabs(x)) == decimals + 1) return false;
   uint64_t q = 0;
-  if (ScaledInteger(std::fabs(x), decimals, q)) {  // the digits of q, the point before the last `decimals`
+  if (ScaledInteger(std::fabs(x), decimals, q) && q == 0) {  // "0.000", the most common text of tiny values
+    buf[0] = '0';
+    buf[1] = '.';
+    std::memset(buf + 2, '0', static_cast<std::size_t>(decimals));
+    len = decimals > 0 ? static_cast<std::size_t>(decimals) + 2 : 1;
+    return true;
+  }
+  if (q != 0) {  // the digits of q, the point before the last `decimals`
     char digits[24];
     const auto d = std::to_chars(digits, digits + sizeof digits, q);
     const int count = static_cast<int>(d.ptr - digits), shown = std::max(count, decimals + 1);
@@ -324,67 +442,87 @@ bool DirectFixed(double x, int decimals, char* buf, std::size_t& len) {
 // with D = d.ddd < (first digit + 1): at most 2^-53 x 10^15 = 0.111. So when the text has n digits or fewer,
 // those are ax's rounded digits (no tie: ax is nearer to them than half a unit); when the digits beyond the
 // n-th stand off a half by more than r, rounding the text there rounds ax the same way. false otherwise
-// (near a half, n > 15, subnormal).
+// (near a half, n > 15, subnormal). The text is read byte by byte, without a search: a wide read of bytes
+// just written waits until they are stored, and a call to memmove costs as much as the rest.
 bool ShortestDigits(double ax, int n, char* digits, const char*& end, int& exponent) {
   if (n > 15 || (std::bit_cast<uint64_t>(ax) >> 52) == 0) return false;
-  char text[40];
-  const auto r = std::to_chars(text, text + sizeof text, ax, std::chars_format::scientific);
-  const char* const first = text;
-  const char* e = std::find(first, static_cast<const char*>(r.ptr), 'e');
-  exponent = 0;
-  for (const char* d = e + 2; d < r.ptr; ++d) exponent = exponent * 10 + (*d - '0');
+  char text[32];
+  const char* const stop = std::to_chars(text, text + sizeof text, ax, std::chars_format::scientific).ptr;
+  const char* const e = stop[-4] == 'e' ? stop - 4 : stop - 5;  // "e+dd" or "e+ddd"
+  exponent = (e[2] - '0') * 10 + (e[3] - '0');
+  if (e + 5 == stop) exponent = exponent * 10 + (e[4] - '0');
   if (e[1] == '-') exponent = -exponent;
-  char all[24];
-  char* a = all;
-  *a++ = text[0];
-  if (text[1] == '.') a = std::copy(first + 2, e, a);
-  const int s = static_cast<int>(a - all);
-  std::fill(a, all + sizeof all, '0');
+  const int s = e == text + 1 ? 1 : static_cast<int>(e - text) - 1;  // the text's digits: "d" or "d.ddd"
+  const auto at = [&](int i) { return i < s ? text[i == 0 ? 0 : i + 1] - '0' : 0; };  // digit i, 0 beyond
   const uint64_t bits = std::bit_cast<uint64_t>(ax);
   const double b = 1 + static_cast<double>(bits & ((uint64_t{1} << 52) - 1)) * 0x1p-52;
   static constexpr double kTens[15] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14};
   // The digits beyond as thousandths t: up when t/1000 - 0.5 > r, down when (t + 1)/1000 < 0.5 - r, both sides
   // times 1000 x 2^53 x b (no division), r taken a thousandth larger.
-  const int tail = (all[n] - '0') * 100 + (all[n + 1] - '0') * 10 + (all[n + 2] - '0');
-  const double half = (all[0] - '0' + 1) * kTens[n - 1] * 1001.0, scale = 0x1p53 * b;
+  const int tail = at(n) * 100 + at(n + 1) * 10 + at(n + 2);
+  const double half = (text[0] - '0' + 1) * kTens[n - 1] * 1001.0, scale = 0x1p53 * b;
   const bool up = (tail - 500) * scale > half;
   if (s > n && !up && !((499 - tail) * scale > half)) return false;
-  if (s > n && up) {  // one up in the n-th digit
-    int i = n - 1;
-    for (; i >= 0 && all[i] == '9'; --i) all[i] = '0';
-    if (i >= 0) {
-      ++all[i];
+  digits[0] = text[0];
+  digits[1] = '.';
+  for (int i = 1; i < n; ++i) digits[i + 1] = static_cast<char>('0' + at(i));
+  if (s > n && up) {  // one up in the n-th digit (digit i at digits[i + 1], the first at digits[0])
+    int i = n;
+    for (; i >= 2 && digits[i] == '9'; --i) digits[i] = '0';
+    if (i >= 2) {
+      ++digits[i];
+    } else if (digits[0] != '9') {
+      ++digits[0];
     } else {
-      all[0] = '1';
+      digits[0] = '1';
       ++exponent;
     }
   }
-  digits[0] = all[0];
-  digits[1] = '.';
-  end = std::copy(all + 1, all + n, digits + 2);
+  end = digits + n + 1;
   return true;
 }
 
-// The n digits of v (leading zeros included) at out.
-void PutDigits(uint64_t v, int n, char* out) {
+// The n <= 8 digits of v (leading zeros included) at out, in pairs.
+template <typename C>
+void PutDigits8(uint32_t v, int n, C* out) {
   static constexpr char kPairs[] =
       "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
       "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
-  for (; n >= 2; n -= 2, v /= 100) std::memcpy(out + n - 2, kPairs + v % 100 * 2, 2);
-  if (n == 1) *out = static_cast<char>('0' + v % 10);
+  for (; n >= 2; n -= 2, v /= 100) {
+    const char* pair = kPairs + v % 100 * 2;
+    out[n - 2] = static_cast<C>(pair[0]);
+    out[n - 1] = static_cast<C>(pair[1]);
+  }
+  if (n == 1) *out = static_cast<C>('0' + v % 10);
 }
 
-// "E+dddd" at out for an exponent below 10000 in magnitude; answers the end.
-char* PutExponent(int exponent, char* out) {
-  out[0] = 'E';
-  out[1] = exponent < 0 ? '-' : '+';
-  PutDigits(static_cast<uint64_t>(std::abs(exponent)), 4, out + 2);
-  return out + 6;
+// The n digits of v (leading zeros included) at out: eight at a time in 32 bits, so that the chains of
+// divisions by 100 stay short and run side by side.
+template <typename C>
+void PutDigits(uint64_t v, int n, C* out) {
+  for (; n > 8; n -= 8, v /= 100000000) PutDigits8(static_cast<uint32_t>(v % 100000000), 8, out + n - 8);
+  PutDigits8(static_cast<uint32_t>(v), n, out);
+}
+
+// "E+0012" at out: 'E', the sign ('+' only when asked) and at least minDigits digits of an exponent below
+// 10^4 in magnitude (an Extended's stays below 5000); answers the end.
+template <typename C>
+C* PutExponent(C* out, int exponent, bool plusSign, int minDigits) {
+  *out++ = 'E';
+  if (exponent < 0)
+    *out++ = '-';
+  else if (plusSign)
+    *out++ = '+';
+  const auto a = static_cast<uint64_t>(std::abs(exponent));
+  const int count = std::max(minDigits, a >= 1000 ? 4 : a >= 100 ? 3 : a >= 10 ? 2 : 1);
+  PutDigits(a, count, out);
+  return out + count;
 }
 
 // "d.ddd" with n (2..18) significant digits of a finite ax >= 0 at out, its decimal exponent, and the end;
 // false when rounding there may meet a tie. Integers from 2^74 on never meet one (a tie at n digits makes
-// ax = odd x 5^d x 2^(d-1) with d digits dropped, and 5^d below 2^53), and ScaledDigits takes all below 2^128.
+// ax = odd x 5^d x 2^(d-1) with d digits dropped, and 5^d below 2^53), and ScaledDigits takes all below 2^128,
+// tiny values and subnormals included: to_chars with a precision only writes zero and what ShortestDigits leaves.
 bool ExponentDigits(double ax, int n, char* out, char*& end, int& exponent) {
   uint64_t scaled = 0;
   const char* shortEnd = nullptr;
@@ -418,77 +556,124 @@ bool DirectExponent(double x, int n, char* buf, std::size_t& len) {
   int exponent = 0;
   if (!ExponentDigits(ax, n, buf + 1, end, exponent)) return false;
   buf[0] = std::signbit(x) && ax != 0 ? '-' : ' ';
-  len = static_cast<std::size_t>(PutExponent(exponent, end) - buf);
+  len = static_cast<std::size_t>(PutExponent(end, exponent, true, 4) - buf);
   return true;
 }
 
-// The text right-justified in `width` characters, built with one allocation.
+// The text right-justified in `width` characters, built with one allocation (appending the narrow characters
+// would build a second String of them first).
 String Widened(const char* text, std::size_t len, int width) {
   const std::size_t total = std::max(len, static_cast<std::size_t>(std::max(width, 0)));
-  if (total == len) return String(text, text + len);
-  String out;
-  out.reserve(total);
-  out.append(total - len, u' ');
-  out.append(text, text + len);
+  String out(total, u' ');
+  std::copy(text, text + len, out.data() + (total - len));
   return out;
 }
 
 // [SECTION] rounding
 
-// The digits of q x 10^-decimals.
-TDecimal ScaledDecimal(uint64_t q, int decimals) {
-  char text[24];
-  const auto r = std::to_chars(text, text + sizeof text, q);
-  TDecimal d{std::string(text, r.ptr), static_cast<int>(r.ptr - text) - decimals};
-  Normalize(d);
-  return d;
+// A double's rounded digits held in place, for the direct paths: at most 20 (a 64-bit integer's).
+struct TShortDecimal {
+  char Digits[24];
+  int Count = 0;
+  int Exp = 0;
+  operator TDigits() const { return {std::string_view(Digits, static_cast<size_t>(Count)), Exp}; }
+  TDecimal Decimal() const { return {std::string(Digits, static_cast<size_t>(Count)), Exp}; }
+};
+
+// Cuts the trailing zeros of d's digits; no digit left is zero.
+void CutZeros(TShortDecimal& d) {
+  while (d.Count > 0 && d.Digits[d.Count - 1] == '0') --d.Count;
+  if (d.Count == 0) d.Exp = 0;
 }
 
-// A double rounded at k >= 0 decimals: exactly in integers where they hold the scaled value.
-TDecimal FixRound(double ax, int k) {
+// A double rounded at k >= 0 decimals, exactly in integers: false where they do not hold the scaled value.
+bool FixRound(double ax, int k, TShortDecimal& d) {
   uint64_t q = 0;
-  if (platform_detail::DirectPaths() && ScaledInteger(ax, k, q)) return ScaledDecimal(q, k);
-  return FixRound<double>(ax, k);
+  if (!ScaledInteger(ax, k, q)) return false;
+  d.Count = q == 0 ? 0 : static_cast<int>(std::to_chars(d.Digits, d.Digits + sizeof d.Digits, q).ptr - d.Digits);
+  d.Exp = d.Count - k;
+  CutZeros(d);
+  return true;
 }
 
-// A double rounded at n >= 1 significant digits: the exponent form's digits where they rule a tie out.
-TDecimal SigRound(double ax, int n) {
+// A double rounded at n >= 1 significant digits: the exponent form's digits; false where they may meet a tie.
+bool SigRound(double ax, int n, TShortDecimal& d) {
   char text[64];
   char* end = nullptr;
   int exponent = 0;
-  if (!platform_detail::DirectPaths() || !ExponentDigits(ax, n, text, end, exponent)) return SigRound<double>(ax, n);
-  TDecimal d{std::string(1, text[0]), exponent + 1};
-  if (end > text + 2) d.Digits.append(text + 2, end);  // after "d."; n = 1 may leave no point
-  Normalize(d);
+  if (ax == 0) {
+    d.Count = d.Exp = 0;
+    return true;
+  }
+  uint64_t scaled = 0;
+  if (ScaledDigits(ax, n, scaled, exponent)) {  // straight from the integer, without the text in between
+    PutDigits(scaled, n, d.Digits);
+    d.Count = n;
+  } else {
+    if (!ExponentDigits(ax, n, text, end, exponent)) return false;
+    d.Digits[0] = text[0];
+    d.Count = std::max(static_cast<int>(end - text) - 1, 1);  // n = 1 may leave no point
+    for (int i = 1; i < d.Count; ++i) d.Digits[i] = text[i + 1];  // after "d.", byte by byte: they were just written
+  }
+  d.Exp = exponent + 1;
+  CutZeros(d);
+  return true;
+}
+
+// The exact path's roundings, which always hold.
+template <typename T>
+bool FixRound(T ax, int k, TDecimal& d) {
+  d = FixRound(ax, k);
+  return true;
+}
+template <typename T>
+bool SigRound(T ax, int n, TDecimal& d) {
+  d = SigRound(ax, n);
+  return true;
+}
+
+// ax rounded at min(sig, integer digits + frac) digits (either limit may be kNoLimit) into d; false where d's
+// roundings do not hold it.
+template <typename T, typename D>
+bool RoundAt(T ax, int sig, int frac, D& d) {
+  if (sig == kNoLimit || (frac != kNoLimit && IntDigitsBound(ax) + frac <= sig)) return FixRound(ax, frac, d);
+  if (!SigRound(ax, sig, d)) return false;
+  if (frac == kNoLimit || d.Exp + frac >= sig) return true;
+  return FixRound(ax, frac, d);
+}
+
+// RoundAt of |x| for a finite x by the direct paths: false unless x is a double they hold.
+bool DirectRound(Extended x, int sig, int frac, TShortDecimal& d) {
+  double dx = 0;
+  return AsDouble(x, dx) && RoundAt(std::fabs(dx), sig, frac, d);
+}
+
+// RoundAt of |x| for a finite x from the exact expansion, through double when it holds x exactly.
+TDecimal ExactRound(Extended x, int sig, int frac) {
+  const Extended ax = std::fabs(x);
+  const auto dx = static_cast<double>(ax);
+  TDecimal d;
+  if (static_cast<Extended>(dx) == ax)
+    RoundAt(dx, sig, frac, d);
+  else
+    RoundAt(ax, sig, frac, d);
   return d;
 }
 
-// Rounded at min(sig, integer digits + frac) digits; either limit may be kNoLimit.
-template <typename T>
-TDecimal RoundAt(T ax, int sig, int frac) {
-  if (sig == kNoLimit || (frac != kNoLimit && IntDigitsBound(ax) + frac <= sig)) return FixRound(ax, frac);
-  TDecimal d = SigRound(ax, sig);
-  if (frac == kNoLimit || d.Exp + frac >= sig) return d;
-  return FixRound(ax, frac);
-}
-
-// RoundAt of |x| for a finite x, through double when it holds x exactly.
 TDecimal Round(Extended x, int sig, int frac) {
-  const Extended ax = std::fabs(x);
-  const auto d = static_cast<double>(ax);
-  if (static_cast<Extended>(d) == ax) return RoundAt(d, sig, frac);
-  return RoundAt(ax, sig, frac);
+  TShortDecimal d;
+  return DirectRound(x, sig, frac, d) ? d.Decimal() : ExactRound(x, sig, frac);
 }
 
 // [SECTION] text pieces
 
 // Digit i of d counting from the first integer digit of the fixed form (may be a padding zero).
-char DigitAt(const TDecimal& d, int i) {
-  return i >= 0 && i < static_cast<int>(d.Digits.size()) ? d.Digits[static_cast<size_t>(i)] : '0';
+char DigitAt(const TDigits& d, int i) {
+  return i >= 0 && i < static_cast<int>(d.D.size()) ? d.D[static_cast<size_t>(i)] : '0';
 }
 
 // Integer digits of d, "0" below one.
-std::string IntDigits(const TDecimal& d) {
+std::string IntDigits(const TDigits& d) {
   if (d.Exp <= 0) return "0";
   std::string s(static_cast<size_t>(d.Exp), '0');
   for (int i = 0; i < d.Exp; ++i) s[static_cast<size_t>(i)] = DigitAt(d, i);
@@ -496,14 +681,14 @@ std::string IntDigits(const TDecimal& d) {
 }
 
 // The first `count` decimals of d.
-std::string FracDigits(const TDecimal& d, int count) {
+std::string FracDigits(const TDigits& d, int count) {
   std::string s(static_cast<size_t>(count), '0');
   for (int i = 0; i < count; ++i) s[static_cast<size_t>(i)] = DigitAt(d, d.Exp + i);
   return s;
 }
 
 // "-1,234.50": fixed form of a rounded magnitude, written into a text of its final length.
-String FixedText(const TDecimal& d, bool negative, int decimals, Char point, Char thousands) {
+String FixedText(const TDigits& d, bool negative, int decimals, Char point, Char thousands) {
   const int intCount = std::max(d.Exp, 1);  // "0" below one
   const int groups = thousands != 0 ? (intCount - 1) / 3 : 0;
   const bool minus = negative && !d.Zero();
@@ -521,31 +706,35 @@ String FixedText(const TDecimal& d, bool negative, int decimals, Char point, Cha
   return out;
 }
 
-// "E+0012": exponent letter, sign ('+' only when asked), at least minDigits digits.
-void AppendExponent(String& out, int exponent, bool plusSign, int minDigits) {
-  out += u'E';
-  if (exponent < 0)
-    out += u'-';
-  else if (plusSign)
-    out += u'+';
-  char digits[8];
-  const auto r = std::to_chars(digits, digits + sizeof digits, std::abs(exponent));
-  const auto count = static_cast<int>(r.ptr - digits);
-  if (count < minDigits) out.append(static_cast<size_t>(minDigits - count), u'0');
-  out.append(digits, r.ptr);
-}
-
-// "d.ddd" with `count` digits (at least one), no trailing zeros removed.
-void AppendMantissa(String& out, const TDecimal& d, int count, Char point) {
-  out += static_cast<Char>(DigitAt(d, 0));
-  if (count > 1) {
-    out += point;
-    for (int i = 1; i < count; ++i) out += static_cast<Char>(DigitAt(d, i));
-  }
-}
-
 // Decimal exponent of the first digit (0 for zero).
-int SciExponent(const TDecimal& d) { return d.Zero() ? 0 : d.Exp - 1; }
+int SciExponent(const TDigits& d) { return d.Zero() ? 0 : d.Exp - 1; }
+
+// PutExponent at the end of out, for any minDigits.
+void AppendExponent(String& out, int exponent, bool plusSign, int minDigits) {
+  const size_t size = out.size();
+  out.resize(size + 2 + static_cast<size_t>(std::max(minDigits, 4)));
+  out.resize(static_cast<size_t>(PutExponent(out.data() + size, exponent, plusSign, minDigits) - out.data()));
+}
+
+// "d.ddd" with `count` digits (at least one; '0' beyond d's own) at out; answers the end.
+Char* PutMantissa(Char* out, const TDigits& d, int count, Char point) {
+  *out++ = static_cast<Char>(DigitAt(d, 0));
+  if (count > 1) {
+    *out++ = point;
+    for (int i = 1; i < count; ++i) *out++ = static_cast<Char>(DigitAt(d, i));
+  }
+  return out;
+}
+
+// Sign, mantissa of `count` <= kMaxDigits digits and exponent, written in place and taken as one String.
+String ExponentForm(const TDigits& d, Char sign, int count, Char point, bool plusSign, int expDigits) {
+  Char text[kMaxDigits + 16];  // sign, digits, point, 'E', sign, 4 exponent digits
+  Char* p = text;
+  if (sign != 0) *p++ = sign;
+  p = PutMantissa(p, d, std::min(count, kMaxDigits), point);
+  p = PutExponent(p, SciExponent(d), plusSign, std::min(expDigits, 4));
+  return String(text, p);
+}
 
 String Justify(String s, int width) {
   if (width > static_cast<int>(s.size())) s.insert(0, static_cast<size_t>(width) - s.size(), u' ');
@@ -560,26 +749,18 @@ String SpecialText(Extended x) {
 // [SECTION] FloatToStrF forms
 
 // General form of a rounded magnitude: fixed when -4 <= Exp <= precision, else "d.dddE-dd".
-String GeneralText(const TDecimal& d, bool negative, int precision, int expDigits) {
+String GeneralText(const TDigits& d, bool negative, int precision, int expDigits) {
   if (d.Zero()) return u"0";
   const Char point = FormatSettings.DecimalSeparator;
-  if (d.Exp > precision || d.Exp < -4) {
-    String out = negative ? u"-" : u"";
-    out.reserve(d.Digits.size() + 9);  // sign, point, exponent: one allocation
-    AppendMantissa(out, d, static_cast<int>(d.Digits.size()), point);
-    AppendExponent(out, SciExponent(d), false, expDigits);
-    return out;
-  }
-  const int decimals = std::max(0, static_cast<int>(d.Digits.size()) - d.Exp);
+  if (d.Exp > precision || d.Exp < -4)
+    return ExponentForm(d, negative ? u'-' : Char(0), static_cast<int>(d.D.size()), point, false, expDigits);
+  const int decimals = std::max(0, static_cast<int>(d.D.size()) - d.Exp);
   return FixedText(d, negative, decimals, point, 0);
 }
 
-String ExponentText(const TDecimal& d, bool negative, int precision, int expDigits) {
-  String out = negative && !d.Zero() ? u"-" : u"";
-  out.reserve(static_cast<size_t>(precision) + 9);
-  AppendMantissa(out, d, precision, FormatSettings.DecimalSeparator);
-  AppendExponent(out, SciExponent(d), true, expDigits);
-  return out;
+String ExponentText(const TDigits& d, bool negative, int precision, int expDigits) {
+  return ExponentForm(d, negative && !d.Zero() ? u'-' : Char(0), precision, FormatSettings.DecimalSeparator, true,
+                      expDigits);
 }
 
 // Places the number text in the currency layouts; '$' stands for CurrencyString, '1' for the number.
@@ -601,13 +782,22 @@ String CurrencyText(const String& number, bool negative) {
   return out;
 }
 
-String FixedFamilyText(Extended value, TFloatFormat format, int precision, int decimals) {
-  const TDecimal d = Round(value, precision, decimals);
-  const bool negative = std::signbit(value) && !d.Zero();
-  if (d.Exp > precision) return GeneralText(Round(value, precision, kNoLimit), negative, precision, 0);
+// The fixed forms of a value rounded at min(precision digits, integer digits + decimals).
+String FixedFamilyText(const TDigits& d, bool negative, TFloatFormat format, int precision, int decimals) {
+  // Past `precision` integer digits d was rounded at `precision` digits: the general form's own rounding.
+  if (d.Exp > precision) return GeneralText(d, negative, precision, 0);
   const Char thousands = format == ffFixed ? Char(0) : FormatSettings.ThousandSeparator;
   if (format != ffCurrency) return FixedText(d, negative, decimals, FormatSettings.DecimalSeparator, thousands);
   return CurrencyText(FixedText(d, false, decimals, FormatSettings.DecimalSeparator, thousands), negative);
+}
+
+// FloatToStrF's text of a value rounded at min(precision digits, integer digits + decimals), kNoLimit decimals
+// in the forms of significant digits.
+String FloatText(const TDigits& d, bool signBit, TFloatFormat format, int precision, int digits, int decimals) {
+  const bool negative = signBit && !d.Zero();
+  if (format == ffGeneral) return GeneralText(d, negative, precision, std::clamp(digits, 0, 4));
+  if (format == ffExponent) return ExponentText(d, negative, precision, std::clamp(digits, 0, 4));
+  return FixedFamilyText(d, negative, format, precision, decimals);
 }
 
 // [SECTION] FormatFloat pictures
@@ -812,8 +1002,10 @@ class TPictureWriter {
 
 // [SECTION] public routines
 
-String Str(Extended x, int width, int decimals) {
-  if (decimals < 0) return Str(x, width);
+namespace {
+
+// Str's fixed form.
+String FixedStr(const Extended& x, int width, int decimals) {
   width = std::min(width, kMaxField);
   decimals = std::min(decimals, kMaxField);
   double dx = 0;
@@ -825,7 +1017,8 @@ String Str(Extended x, int width, int decimals) {
   return Justify(FixedText(d, std::signbit(x), decimals, u'.', 0), width);
 }
 
-String Str(Extended x, int width) {
+// Str's exponent form.
+String ExponentStr(const Extended& x, int width) {
   width = std::min(width, kMaxField);
   const int n = std::clamp(width, 10, kMaxDigits + 8) - 8;  // clamped first: width - 8 may overflow
   double dx = 0;
@@ -834,25 +1027,30 @@ String Str(Extended x, int width) {
   if (AsDouble(x, dx) && std::isfinite(dx) && DirectExponent(dx, n, buf, len)) return Widened(buf, len, width);
   if (!std::isfinite(x)) return Justify(SpecialText(x), width);
   const TDecimal d = Round(x, n, kNoLimit);
-  String out(1, std::signbit(x) && !d.Zero() ? u'-' : u' ');
-  AppendMantissa(out, d, n, u'.');
-  AppendExponent(out, SciExponent(d), true, 4);
-  return Justify(std::move(out), width);
+  return Justify(ExponentForm(d, std::signbit(x) && !d.Zero() ? u'-' : u' ', n, u'.', true, 4), width);
 }
+
+}  // namespace
+
+String platform_detail::StrAt(const Extended& x, int width, int decimals) {
+  return decimals < 0 ? ExponentStr(x, width) : FixedStr(x, width, decimals);
+}
+
+String Str(Extended x, int width, int decimals) { return platform_detail::StrAt(x, width, decimals); }
+
+String Str(Extended x, int width) { return ExponentStr(x, width); }
 
 String FloatToStr(Extended value) { return FloatToStrF(value, ffGeneral, kShowDigits, 0); }
 
 String FloatToStrF(Extended value, TFloatFormat format, int precision, int digits) {
-  if (!std::isfinite(value)) return SpecialText(value);
   precision = std::clamp(precision, 1, kMaxDigits);
-  if (format == ffGeneral || format == ffExponent) {
-    const TDecimal d = Round(value, precision, kNoLimit);
-    const bool negative = std::signbit(value) && !d.Zero();
-    const int expDigits = std::clamp(digits, 0, 4);
-    return format == ffGeneral ? GeneralText(d, negative, precision, expDigits)
-                               : ExponentText(d, negative, precision, expDigits);
-  }
-  return FixedFamilyText(value, format, precision, std::clamp(digits, 0, kMaxDigits));
+  const int decimals = format == ffGeneral || format == ffExponent ? kNoLimit : std::clamp(digits, 0, kMaxDigits);
+  double dx = 0;  // a double's digits in place, without a step through the x87 unit
+  TShortDecimal direct;
+  if (AsDouble(value, dx) && std::isfinite(dx) && RoundAt(std::fabs(dx), precision, decimals, direct))
+    return FloatText(direct, std::signbit(dx), format, precision, digits, decimals);
+  if (!std::isfinite(value)) return SpecialText(value);
+  return FloatText(ExactRound(value, precision, decimals), std::signbit(value), format, precision, digits, decimals);
 }
 
 String FormatFloat(const String& format, Extended value) {

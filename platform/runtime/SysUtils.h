@@ -119,6 +119,13 @@ String Str(Extended x, int width, int decimals);
 /// the text fills `width` exactly between 10 and 26 characters; right-justified, never cut.
 String Str(Extended x, int width);
 
+namespace platform_detail {
+// Not part of the public interface: Str(x, width, decimals) of a value read where it lies, for a caller that
+// holds an Extended argument itself (passed on by value, the 80-bit image is copied with integer moves, which
+// wait until the caller's store of it is done).
+String StrAt(const Extended& x, int width, int decimals);
+}  // namespace platform_detail
+
 /// Shortest general text with up to 15 significant digits: "0.1", "1E20", "1.5E-7".
 String FloatToStr(Extended value);
 /// Text in one of the five forms. `precision` (1..18) counts significant digits; `digits` is the

@@ -41,6 +41,7 @@
 #include "Qelta_ntabed.h"
 #include "Qelta_ntabed_internal.h"
 #include "Qelta_stringl.h"
+#include "Qelta_vecmat_internal.h"
 #include "Resources.h"
 #include "StrUtils.h"
 #include "SysUtils.h"
@@ -62,6 +63,7 @@ constexpr int kMaxCaption = 50;
 constexpr int kNameEdOffsetX = 30, kNameEdOffsetY = 5;
 constexpr int kMemoHeight = 80, kMemoRightGap = 20;
 constexpr int kDataPopupDX = 10, kDataPopupDY = -20, kHeadPopupD = 20;
+constexpr int kFullPrecWidth = 22;  // the field of a cell copied in full precision, strff(v, 22, -1)'s
 
 constexpr std::array<const char16_t*, kDataItems> kDataCaptions = {
     u"Mark as type A", u"Mark as type B", u"Unmark type A", u"Unmark type B", u"Unmark All",
@@ -618,7 +620,13 @@ TClipBlock WalkClipText(String t, Put&& put) {
 
 String TNTabEd::CopyCellText(int col, int row) const {
   if (!GetIsNumber(col, row)) return u"####";
-  return FClipUseFullPrec ? strff(GetElem(col, row), 22, -1) : strff(GetElem(col, row), 1, GetDecPlaces(col));
+  const double v = GetElem(col, row);
+  if (!FClipUseFullPrec) return strff(v, 1, GetDecPlaces(col));
+  // strff(v, 22, -1)'s layout with the fewest digits that read back to v in place of its 14 (the data table's
+  // rule at a negative precision): "-0.0E+0000" keeps the sign of -0; the blank stands where '-' would.
+  const std::string t = num_detail::ShortestExponentText(v, false);
+  const String text = t[0] == '-' ? AnsiToString(t) : u" " + AnsiToString(t);
+  return StringOfChar(u' ', kFullPrecWidth - Length(text)) + text;
 }
 
 void TNTabEd::PopupMenuClickCopy(TObject* /*Sender*/) {

@@ -719,11 +719,11 @@ void AppendExponent(String& out, int exponent, bool plusSign, int minDigits) {
 // "d.ddd" with `count` digits (at least one; '0' beyond d's own) at out; answers the end.
 Char* PutMantissa(Char* out, const TDigits& d, int count, Char point) {
   *out++ = static_cast<Char>(DigitAt(d, 0));
-  if (count > 1) {
-    *out++ = point;
-    for (int i = 1; i < count; ++i) *out++ = static_cast<Char>(DigitAt(d, i));
-  }
-  return out;
+  if (count <= 1) return out;
+  *out++ = point;
+  const int own = std::clamp(static_cast<int>(d.D.size()), 1, count);  // d's digits written, the first counted
+  if (own > 1) out = std::copy(d.D.begin() + 1, d.D.begin() + own, out);
+  return std::fill_n(out, count - own, u'0');
 }
 
 // Sign, mantissa of `count` <= kMaxDigits digits and exponent, written in place and taken as one String.

@@ -625,8 +625,9 @@ String TNTabEd::CopyCellText(int col, int row) const {
   // strff(v, 22, -1)'s layout with the fewest digits that read back to v in place of its 14 (the data table's
   // rule at a negative precision): "-0.0E+0000" keeps the sign of -0; the blank stands where '-' would.
   const std::string t = num_detail::ShortestExponentText(v, false);
-  const String text = t[0] == '-' ? AnsiToString(t) : u" " + AnsiToString(t);
-  return StringOfChar(u' ', kFullPrecWidth - Length(text)) + text;
+  String text(std::max<std::size_t>(kFullPrecWidth, t.size() + (t[0] == '-' ? 0 : 1)), u' ');
+  std::copy(t.begin(), t.end(), text.end() - static_cast<std::ptrdiff_t>(t.size()));
+  return text;
 }
 
 void TNTabEd::PopupMenuClickCopy(TObject* /*Sender*/) {

@@ -257,6 +257,11 @@ TEST(FormatFloat, Pictures) {
       {"0.0;(0.0)", -0.01, "0.0"},           // no zero section: the positive one, no sign
       {"0.0;;\"zero\"", -1.25, "-1.3"},      // empty negative section: positive one with '-'
       {"\"a;b\" 0", 1, "a;b 1"},             // ';' inside quotes
+      {";-#", 5, ""},                         // an empty positive section writes nothing
+      {";-#", -0.4, ""},                      // rounds to zero in the negative one: the empty positive one
+      {";-#", -5, "-5"},
+      {"E+0", 12345.678, "E+5"},              // no digit placeholder: the exponent of 0.d x 10^e alone
+      {"##0.0E+0", 12345.678, "123.5E+2"},    // every integer placeholder takes a digit
       {"", 0.1, "0.1"},
       {"0.00", kInf, "INF"},
   };

@@ -218,9 +218,6 @@ bool AsDouble(const Extended& x, double& d) {
   return static_cast<Extended>(d) == x && platform_detail::DirectPaths();
 }
 
-// Fixed form of a finite double at `decimals` decimals, sign included ("-0.00" loses its sign: a
-// value printing as all zeros has none); false when rounding there may meet a tie or the text may
-// not fit.
 __extension__ typedef unsigned __int128 TU128;
 
 // 10^0 .. 10^38: 10^22 < 2^74, so m x 10^p < 2^127 for a 53-bit m and p <= 22; 10^38 < 2^127.
@@ -404,17 +401,20 @@ bool ScaledDigits(double ax, int n, uint64_t& digits, int& k) {
   return false;
 }
 
+// Fixed form of a finite double at `decimals` decimals, sign included ("-0.00" loses its sign: a value
+// printing as all zeros has none), at buf (kDirectBuffer characters); false when rounding there may meet a tie.
 bool DirectFixed(double x, int decimals, char* buf, std::size_t& len) {
   if (decimals > 40 || ExactDecimals(std::fabs(x)) == decimals + 1) return false;
   uint64_t q = 0;
-  if (ScaledInteger(std::fabs(x), decimals, q) && q == 0) {  // "0.000", the most common text of tiny values
+  const bool scaled = ScaledInteger(std::fabs(x), decimals, q);
+  if (scaled && q == 0) {  // "0.000", the most common text of tiny values
     buf[0] = '0';
     buf[1] = '.';
     std::memset(buf + 2, '0', static_cast<std::size_t>(decimals));
     len = decimals > 0 ? static_cast<std::size_t>(decimals) + 2 : 1;
     return true;
   }
-  if (q != 0) {  // the digits of q, the point before the last `decimals`
+  if (scaled) {  // the digits of q, the point before the last `decimals`
     char digits[24];
     const auto d = std::to_chars(digits, digits + sizeof digits, q);
     const int count = static_cast<int>(d.ptr - digits), shown = std::max(count, decimals + 1);

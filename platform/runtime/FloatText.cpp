@@ -10,14 +10,13 @@
 // A long double that a double holds exactly takes the faster double path.
 // The direct paths (a double, no tie that they cannot tell, DirectPaths on) hold a double's digits in place
 // and write each text at its final length: one allocation per text. Their digits are round(|x| x 10^p) for
-// the power p the form asks for, computed exactly from the binary value m x 2^e: in 128-bit integers for
-// -38 <= p <= 22 (m x 10^p < 2^127; for p < 0 one division of m x 2^e < 2^128 by 10^-p), and for tiny
-// values (p up to 350, subnormals included) as m x 5^p in 64-bit limbs, of which only the top ones are
-// multiplied unless the bits taken stand next to a carry (ScaledTiny says why). A tie is seen there and goes
-// away from zero. From 2^128 on the exponent form takes them from to_chars's shortest text (much faster
-// than to_chars with a precision) wherever that text rules a tie out (ShortestDigits says why); the fixed
-// form asks to_chars for them. Only ties those cannot tell, long doubles and texts beyond the buffer take
-// the exact path through the decimal digits; the tests switch the direct paths off to compare the two.
+// the power p the form asks for, computed exactly from the binary value m x 2^e in 128-bit integers for
+// -38 <= p <= 22 (m x 10^p < 2^127; for p < 0 one division of m x 2^e < 2^128 by 10^-p), where a tie is seen
+// and goes away from zero; beyond (tiny values, subnormals included, and values from 2^128 on) as m times a
+// 128-bit 5^p made at compile time, whose error is bounded (ScaledByFive says why). The rare results that it
+// leaves in doubt, and fixed texts of more digits than 64 bits hold, come from to_chars with a precision where
+// no tie can meet them. Only ties those cannot tell, long doubles and texts beyond the buffer take the exact
+// path through the decimal digits; the tests switch the direct paths off to compare the two.
 //
 // Str's exponent form: sign character (blank or '-'), one digit, '.', n - 1 digits, 'E', sign, four
 // exponent digits: n + 8 characters, so n = width - 8 fills the field, clamped to 2..18 digits (18 is
@@ -220,14 +219,17 @@ bool AsDouble(const Extended& x, double& d) {
 
 __extension__ typedef unsigned __int128 TU128;
 
-// 10^0 .. 10^38: 10^22 < 2^74, so m x 10^p < 2^127 for a 53-bit m and p <= 22; 10^38 < 2^127.
-constexpr std::array<TU128, 39> MakePowersOfTen() {
-  std::array<TU128, 39> t{};
+// base^0 .. base^(N - 1).
+template <typename T, size_t N>
+constexpr std::array<T, N> MakePowers(T base) {
+  std::array<T, N> t{};
   t[0] = 1;
-  for (size_t i = 1; i < t.size(); ++i) t[i] = t[i - 1] * 10;
+  for (size_t i = 1; i < N; ++i) t[i] = t[i - 1] * base;
   return t;
 }
-constexpr std::array<TU128, 39> kPowersOfTen = MakePowersOfTen();
+
+// 10^0 .. 10^38: 10^22 < 2^74, so m x 10^p < 2^127 for a 53-bit m and p <= 22; 10^38 < 2^127.
+constexpr std::array<TU128, 39> kPowersOfTen = MakePowers<TU128, 39>(10);
 
 int BitWidth(TU128 v) {
   const auto high = static_cast<uint64_t>(v >> 64);
@@ -252,56 +254,65 @@ bool DividedInteger(uint64_t m, int e, int q, uint64_t& digits) {
   return true;
 }
 
-// 5^0 .. 5^26 (5^27 < 2^63 too, the step of the table below).
-constexpr std::array<uint64_t, 28> MakePowersOfFive() {
-  std::array<uint64_t, 28> t{};
-  t[0] = 1;
-  for (size_t i = 1; i < t.size(); ++i) t[i] = t[i - 1] * 5;
-  return t;
-}
-constexpr std::array<uint64_t, 28> kPowersOfFive = MakePowersOfFive();
-
-// 5^(27 j) for j = 0..12 in little-endian 64-bit limbs (5^324 < 2^768: 12 limbs), multiplied out exactly at
-// compile time.
+// 5^p for p = -340..350 as F x 2^-G with 2^127 <= F < 2^128 and F below 2^G x 5^p by less than 2 units (exact
+// up to 5^55). Made at compile time in 192 bits, V = 5^p x 2^(G + 64) with 2^191 <= V < 2^192, from V = 2^191 at
+// p = 0 by steps of x 5 (then a shift right by 2 or 3) and of x 8/5 or x 4/5 (a division by 5 with its shift):
+// each step truncates by less than 2 units of V and scales the error by 5 / 2^s or 2^s / 5, factors whose
+// products over any run of steps stay within 1/2 .. 2 as V stays normalized; so after 350 steps V is low by
+// less than 1400 units, and F, its top 128 bits, by less than 2.
+constexpr int kFiveLow = -340, kFiveHigh = 350;
 struct TFivePowers {
-  std::array<std::array<uint64_t, 12>, 13> Limbs{};
-  std::array<int, 13> Count{};
+  std::array<TU128, kFiveHigh - kFiveLow + 1> F{};
+  std::array<int16_t, kFiveHigh - kFiveLow + 1> G{};
 };
 constexpr TFivePowers MakeFivePowers() {
   TFivePowers t;
-  t.Limbs[0][0] = 1;
-  t.Count[0] = 1;
-  for (size_t j = 1; j < t.Limbs.size(); ++j) {
+  const auto store = [&t](int p, const std::array<uint64_t, 3>& v, int g) {
+    t.F[static_cast<size_t>(p - kFiveLow)] = TU128{v[2]} << 64 | v[1];
+    t.G[static_cast<size_t>(p - kFiveLow)] = static_cast<int16_t>(g - 64);
+  };
+  // w >> s as three limbs, for 2 <= s <= 3.
+  const auto shifted = [](const std::array<uint64_t, 4>& w, int s) {
+    return std::array<uint64_t, 3>{w[0] >> s | w[1] << (64 - s), w[1] >> s | w[2] << (64 - s), w[2] >> s | w[3] << (64 - s)};
+  };
+  std::array<uint64_t, 3> v = {0, 0, uint64_t{1} << 63};
+  int g = 191;
+  for (int p = 0; p <= kFiveHigh; ++p) {  // up: w = V x 5 in [2^193, 2^195), then V = w >> 2 or w >> 3
+    store(p, v, g);
+    std::array<uint64_t, 4> w{};
     TU128 carry = 0;
-    for (int i = 0; i < t.Count[j - 1]; ++i) {
-      carry += TU128{t.Limbs[j - 1][static_cast<size_t>(i)]} * kPowersOfFive[27];
-      t.Limbs[j][static_cast<size_t>(i)] = static_cast<uint64_t>(carry);
+    for (size_t i = 0; i < 3; ++i) {
+      carry += TU128{v[i]} * 5;
+      w[i] = static_cast<uint64_t>(carry);
       carry >>= 64;
     }
-    t.Count[j] = t.Count[j - 1];
-    if (carry != 0) t.Limbs[j][static_cast<size_t>(t.Count[j]++)] = static_cast<uint64_t>(carry);
+    w[3] = static_cast<uint64_t>(carry);
+    const int s = w[3] >> 2 != 0 ? 3 : 2;  // w >= 2^194: w >> 2 would reach 2^192
+    v = shifted(w, s);
+    g -= s;
+  }
+  v = {0, 0, uint64_t{1} << 63};
+  g = 191;
+  for (int p = 0; p >= kFiveLow; --p) {  // down: w = V x 8 / 5 in [2^191 x 1.6, 2^193), then V = w or w >> 1
+    store(p, v, g);
+    std::array<uint64_t, 4> w = {v[0] << 3, v[1] << 3 | v[0] >> 61, v[2] << 3 | v[1] >> 61, v[2] >> 61};
+    TU128 rest = 0;
+    for (size_t i = 4; i-- > 0;) {
+      const TU128 part = rest << 64 | w[i];
+      w[i] = static_cast<uint64_t>(part / 5);
+      rest = part % 5;
+    }
+    if (w[3] != 0) {
+      v = {w[0] >> 1 | w[1] << 63, w[1] >> 1 | w[2] << 63, w[2] >> 1 | w[3] << 63};
+      g += 2;
+    } else {
+      v = {w[0], w[1], w[2]};
+      g += 3;
+    }
   }
   return t;
 }
 constexpr TFivePowers kFivePowers = MakeFivePowers();
-
-// r[0..c] += a[0..c) x f; r[c] must hold no more than a carry can add to.
-void AddProduct(uint64_t* r, const uint64_t* a, int c, uint64_t f) {
-  TU128 carry = 0;
-  for (int i = 0; i < c; ++i) {
-    carry += TU128{a[i]} * f + r[i];  // at most (2^64 - 1)^2 + 2 (2^64 - 1) = 2^128 - 1
-    r[i] = static_cast<uint64_t>(carry);
-    carry >>= 64;
-  }
-  r[c] += static_cast<uint64_t>(carry);
-}
-
-// r[0..c + 2) = a[0..c) x f.
-void MultiplyLimbs(const uint64_t* a, int c, TU128 f, uint64_t* r) {
-  std::fill(r, r + c + 2, 0);
-  AddProduct(r, a, c, static_cast<uint64_t>(f));
-  AddProduct(r + 1, a, c, static_cast<uint64_t>(f >> 64));
-}
 
 // The 64 bits of the limbs r[0..n) from bit i >= 0 on, 0 beyond.
 uint64_t BitsAt(const uint64_t* r, int n, int i) {
@@ -310,50 +321,50 @@ uint64_t BitsAt(const uint64_t* r, int n, int i) {
   return bit != 0 && limb + 1 < n ? low | r[limb + 1] << (64 - bit) : low;
 }
 
-// round(r / 2^shift) for shift >= 1, a tie away from zero; false when it does not fit 64 bits.
-bool RoundedShift(const uint64_t* r, int n, int shift, uint64_t& q) {
-  for (int i = shift + 64; i < 64 * n; i += 64)
-    if (BitsAt(r, n, i) != 0) return false;
-  const uint64_t whole = BitsAt(r, n, shift), up = BitsAt(r, n, shift - 1) & 1;
-  if (whole + up < whole) return false;
-  q = whole + up;
+// round(m x 2^e x 10^p), a tie away from zero, for a 53-bit m and -340 <= p <= 350 where the 128-bit
+// arithmetic does not hold it (tiny values scaled up, values from 2^128 on scaled down): P = m x F
+// (F x 2^-G ~ 5^p, kFivePowers) shifted right by t = G - e - p. The exact value lies in [P, P + 2^54) before
+// the shift (m < 2^53, F less than 2 units low), so the rounded bits are P's unless a carry from there could
+// reach them: when P + 2^(t-1) has its bits 64..t-1 all at one (about once in 2^50, or at a tie that F holds
+// only approximately), false, as when the result does not fit 64 bits. Where F is exact (p <= 55), so is P,
+// and a tie goes up.
+bool ScaledByFive(uint64_t m, int e, int p, uint64_t& digits) {
+  if (p < kFiveLow || p > kFiveHigh) return false;
+  const TU128 f = kFivePowers.F[static_cast<size_t>(p - kFiveLow)];
+  const int t = kFivePowers.G[static_cast<size_t>(p - kFiveLow)] - e - p;
+  if (t >= 183) {  // below 2^181 / 2^183 + 2^54 / 2^183: rounds to 0
+    digits = 0;
+    return true;
+  }
+  if (t < 66) return false;  // beyond 64 bits anyway
+  const TU128 low = TU128{m} * static_cast<uint64_t>(f);
+  const TU128 high = TU128{m} * static_cast<uint64_t>(f >> 64) + (low >> 64);
+  uint64_t r[3] = {static_cast<uint64_t>(low), static_cast<uint64_t>(high), static_cast<uint64_t>(high >> 64)};
+  const int half = t - 1;  // r += 2^(t-1) (P < 2^181: no carry out), then the whole part is the rounded value
+  TU128 carry = TU128{r[half / 64]} + (uint64_t{1} << (half % 64));
+  r[half / 64] = static_cast<uint64_t>(carry);
+  for (int i = half / 64 + 1; i < 3; ++i) {
+    carry = TU128{r[i]} + (carry >> 64);
+    r[i] = static_cast<uint64_t>(carry);
+  }
+  const int width = std::min(t, 128) - 64;  // bits 64..t-1, or the first 64 of them: all at one is enough
+  if ((BitsAt(r, 3, 64) | (width < 64 ? ~uint64_t{0} << width : 0)) == ~uint64_t{0}) return false;
+  for (int i = t + 64; i < 192; i += 64)
+    if (BitsAt(r, 3, i) != 0) return false;
+  digits = BitsAt(r, 3, t);
   return true;
 }
 
-// round(m x 10^p x 2^e), a tie away from zero, for a tiny value scaled up (22 < p <= 350, p + e < 0): m x 5^p
-// = 5^(27 j) x (5^b x m), the latter below 2^116, shifted right by -(p + e); false when the result does not fit
-// 64 bits. Of 5^(27 j) four limbs at most are multiplied: what the lower ones add stays below 2^116 in units of
-// the lowest limb kept, so it reaches the bits taken only through 64 bits at one right below them; there, and
-// where those bits lie too low, the whole product is worked out.
-bool ScaledTiny(uint64_t m, int e, int p, uint64_t& q) {
-  const int shift = -(p + e);
-  if (p > 350 || shift <= 0) return false;
-  if (e + 54 + p * 10 / 3 < 0) {  // m x 10^p x 2^e < 2^(54 + p x 10/3 + e) <= 1/2: rounds to 0
-    q = 0;
-    return true;
-  }
-  const auto& a = kFivePowers.Limbs[static_cast<size_t>(p / 27)];
-  const int c = kFivePowers.Count[static_cast<size_t>(p / 27)], drop = std::max(c - 4, 0);
-  const TU128 f = TU128{m} * kPowersOfFive[static_cast<size_t>(p % 27)];
-  uint64_t r[16];
-  MultiplyLimbs(a.data() + drop, c - drop, f, r);
-  const int at = shift - 64 * drop;
-  if (drop == 0 || (at - 65 >= 116 && BitsAt(r, c - drop + 2, at - 65) != ~uint64_t{0}))
-    return RoundedShift(r, c - drop + 2, at, q);
-  MultiplyLimbs(a.data(), c, f, r);
-  return RoundedShift(r, c + 2, shift, q);
-}
-
-// round(ax x 10^p), a tie away from zero, for -38 <= p <= 350 when it fits 64 bits, from the binary value
-// m x 2^e in exact 128-bit arithmetic (p <= 22) or in limbs (tiny values, ScaledTiny); false when it does not
-// fit.
+// round(ax x 10^p), a tie away from zero, for -340 <= p <= 350 when it fits 64 bits, from the binary value
+// m x 2^e: exactly in 128-bit integers for -38 <= p <= 22 (values below 2^76 for p < 0), else by ScaledByFive;
+// false when it does not fit or ScaledByFive cannot tell.
 bool ScaledInteger(double ax, int p, uint64_t& q) {
   const uint64_t bits = std::bit_cast<uint64_t>(ax);
   const int biased = static_cast<int>(bits >> 52) & 0x7FF;
   const uint64_t m = (bits & ((uint64_t{1} << 52) - 1)) | (biased != 0 ? uint64_t{1} << 52 : 0);
   const int e = biased != 0 ? biased - 1075 : -1074;
-  if (p > 22) return ScaledTiny(m, e, p, q);
-  if (p < 0) return DividedInteger(m, e, -p, q);
+  if (p > 22) return ScaledByFive(m, e, p, q);
+  if (p < 0) return DividedInteger(m, e, -p, q) || ScaledByFive(m, e, p, q);
   TU128 v = TU128{m} * kPowersOfTen[static_cast<size_t>(p)];
   if (e >= 0) {
     if (e > 11 || v >> 64 != 0 || (v << e) >> 64 != 0) return false;
@@ -386,13 +397,12 @@ int DecimalExponentBelow(uint64_t bits, int e2) {
 }
 
 // The n significant digits N (10^(n-1) <= N < 10^n) and the decimal exponent k of an ax > 0 rounded there, a
-// tie away from zero: round(ax / 10^(k - n + 1)) = N; false from ax = 2^128 on, where ScaledInteger would
-// divide by more than 128 bits hold.
+// tie away from zero: round(ax / 10^(k - n + 1)) = N; false where ScaledInteger cannot tell.
 bool ScaledDigits(double ax, int n, uint64_t& digits, int& k) {
   const uint64_t bits = std::bit_cast<uint64_t>(ax);
   const int biased = static_cast<int>(bits >> 52) & 0x7FF;
   const int e2 = biased != 0 ? biased - 1023 : std::bit_width(bits) - 1075;  // floor(log2 ax)
-  if (n > 18 || e2 > 127) return false;
+  if (n > 18) return false;
   k = DecimalExponentBelow(bits, e2);
   for (int attempt = 0; attempt < 2; ++attempt, ++k) {
     if (!ScaledInteger(ax, n - 1 - k, digits)) return false;
@@ -436,52 +446,6 @@ bool DirectFixed(double x, int decimals, char* buf, std::size_t& len) {
   return true;
 }
 
-// The n <= 15 significant digits ("d.ddd") and the decimal exponent of a normal ax > 0, from the shortest
-// text that reads back to ax (to_chars, a fast conversion): ax lies within half an ulp of that text. Half an
-// ulp, 2^(e - 53) for ax = b x 2^e (1 <= b < 2), is r = D x 10^(n-1) / (2^53 x b) units of the n-th digit,
-// with D = d.ddd < (first digit + 1): at most 2^-53 x 10^15 = 0.111. So when the text has n digits or fewer,
-// those are ax's rounded digits (no tie: ax is nearer to them than half a unit); when the digits beyond the
-// n-th stand off a half by more than r, rounding the text there rounds ax the same way. false otherwise
-// (near a half, n > 15, subnormal). The text is read byte by byte, without a search: a wide read of bytes
-// just written waits until they are stored, and a call to memmove costs as much as the rest.
-bool ShortestDigits(double ax, int n, char* digits, const char*& end, int& exponent) {
-  if (n > 15 || (std::bit_cast<uint64_t>(ax) >> 52) == 0) return false;
-  char text[32];
-  const char* const stop = std::to_chars(text, text + sizeof text, ax, std::chars_format::scientific).ptr;
-  const char* const e = stop[-4] == 'e' ? stop - 4 : stop - 5;  // "e+dd" or "e+ddd"
-  exponent = (e[2] - '0') * 10 + (e[3] - '0');
-  if (e + 5 == stop) exponent = exponent * 10 + (e[4] - '0');
-  if (e[1] == '-') exponent = -exponent;
-  const int s = e == text + 1 ? 1 : static_cast<int>(e - text) - 1;  // the text's digits: "d" or "d.ddd"
-  const auto at = [&](int i) { return i < s ? text[i == 0 ? 0 : i + 1] - '0' : 0; };  // digit i, 0 beyond
-  const uint64_t bits = std::bit_cast<uint64_t>(ax);
-  const double b = 1 + static_cast<double>(bits & ((uint64_t{1} << 52) - 1)) * 0x1p-52;
-  static constexpr double kTens[15] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14};
-  // The digits beyond as thousandths t: up when t/1000 - 0.5 > r, down when (t + 1)/1000 < 0.5 - r, both sides
-  // times 1000 x 2^53 x b (no division), r taken a thousandth larger.
-  const int tail = at(n) * 100 + at(n + 1) * 10 + at(n + 2);
-  const double half = (text[0] - '0' + 1) * kTens[n - 1] * 1001.0, scale = 0x1p53 * b;
-  const bool up = (tail - 500) * scale > half;
-  if (s > n && !up && !((499 - tail) * scale > half)) return false;
-  digits[0] = text[0];
-  digits[1] = '.';
-  for (int i = 1; i < n; ++i) digits[i + 1] = static_cast<char>('0' + at(i));
-  if (s > n && up) {  // one up in the n-th digit (digit i at digits[i + 1], the first at digits[0])
-    int i = n;
-    for (; i >= 2 && digits[i] == '9'; --i) digits[i] = '0';
-    if (i >= 2) {
-      ++digits[i];
-    } else if (digits[0] != '9') {
-      ++digits[0];
-    } else {
-      digits[0] = '1';
-      ++exponent;
-    }
-  }
-  end = digits + n + 1;
-  return true;
-}
-
 // The n <= 8 digits of v (leading zeros included) at out, in pairs.
 template <typename C>
 void PutDigits8(uint32_t v, int n, C* out) {
@@ -521,20 +485,15 @@ C* PutExponent(C* out, int exponent, bool plusSign, int minDigits) {
 
 // "d.ddd" with n (2..18) significant digits of a finite ax >= 0 at out, its decimal exponent, and the end;
 // false when rounding there may meet a tie. Integers from 2^74 on never meet one (a tie at n digits makes
-// ax = odd x 5^d x 2^(d-1) with d digits dropped, and 5^d below 2^53), and ScaledDigits takes all below 2^128,
-// tiny values and subnormals included: to_chars with a precision only writes zero and what ShortestDigits leaves.
+// ax = odd x 5^d x 2^(d-1) with d digits dropped, and 5^d below 2^53), and ScaledDigits takes every other value
+// but the few that ScaledByFive leaves in doubt (no tie among them): to_chars with a precision writes those.
 bool ExponentDigits(double ax, int n, char* out, char*& end, int& exponent) {
   uint64_t scaled = 0;
-  const char* shortEnd = nullptr;
   if (ax != 0 && ScaledDigits(ax, n, scaled, exponent)) {  // the digits of the scaled value, the point after one
     PutDigits(scaled, n, out + 1);
     out[0] = out[1];
     out[1] = '.';
     end = out + n + 1;
-    return true;
-  }
-  if (ax != 0 && ShortestDigits(ax, n, out, shortEnd, exponent)) {
-    end = out + (shortEnd - out);
     return true;
   }
   const auto r = std::to_chars(out, out + 64, ax, std::chars_format::scientific, n - 1);
@@ -562,7 +521,7 @@ bool DirectExponent(double x, int n, char* buf, std::size_t& len) {
 
 // The text right-justified in `width` characters, built with one allocation (appending the narrow characters
 // would build a second String of them first).
-String Widened(const char* text, std::size_t len, int width) {
+[[gnu::always_inline]] inline String Widened(const char* text, std::size_t len, int width) {
   const std::size_t total = std::max(len, static_cast<std::size_t>(std::max(width, 0)));
   String out(total, u' ');
   std::copy(text, text + len, out.data() + (total - len));
@@ -689,6 +648,11 @@ std::string FracDigits(const TDigits& d, int count) {
 
 // "-1,234.50": fixed form of a rounded magnitude, written into a text of its final length.
 String FixedText(const TDigits& d, bool negative, int decimals, Char point, Char thousands) {
+  if (d.Zero()) {  // "0.000", the text of every tiny value, without a sign
+    String out(static_cast<size_t>(decimals > 0 ? decimals + 2 : 1), u'0');
+    if (decimals > 0) out[1] = point;
+    return out;
+  }
   const int intCount = std::max(d.Exp, 1);  // "0" below one
   const int groups = thousands != 0 ? (intCount - 1) / 3 : 0;
   const bool minus = negative && !d.Zero();
@@ -783,7 +747,7 @@ String CurrencyText(const String& number, bool negative) {
 }
 
 // The fixed forms of a value rounded at min(precision digits, integer digits + decimals).
-String FixedFamilyText(const TDigits& d, bool negative, TFloatFormat format, int precision, int decimals) {
+[[gnu::always_inline]] inline String FixedFamilyText(const TDigits& d, bool negative, TFloatFormat format, int precision, int decimals) {
   // Past `precision` integer digits d was rounded at `precision` digits: the general form's own rounding.
   if (d.Exp > precision) return GeneralText(d, negative, precision, 0);
   const Char thousands = format == ffFixed ? Char(0) : FormatSettings.ThousandSeparator;
@@ -793,7 +757,7 @@ String FixedFamilyText(const TDigits& d, bool negative, TFloatFormat format, int
 
 // FloatToStrF's text of a value rounded at min(precision digits, integer digits + decimals), kNoLimit decimals
 // in the forms of significant digits.
-String FloatText(const TDigits& d, bool signBit, TFloatFormat format, int precision, int digits, int decimals) {
+[[gnu::always_inline]] inline String FloatText(const TDigits& d, bool signBit, TFloatFormat format, int precision, int digits, int decimals) {
   const bool negative = signBit && !d.Zero();
   if (format == ffGeneral) return GeneralText(d, negative, precision, std::clamp(digits, 0, 4));
   if (format == ffExponent) return ExponentText(d, negative, precision, std::clamp(digits, 0, 4));
@@ -1005,7 +969,7 @@ class TPictureWriter {
 namespace {
 
 // Str's fixed form.
-String FixedStr(const Extended& x, int width, int decimals) {
+[[gnu::always_inline]] inline String FixedStr(const Extended& x, int width, int decimals) {
   width = std::min(width, kMaxField);
   decimals = std::min(decimals, kMaxField);
   double dx = 0;

@@ -522,9 +522,9 @@ TEST(Str, DirectTextEqualsTheExactPathOnRandomValues) {
 }
 
 TEST(Str, DirectExponentEqualsTheExactPathOnShortDecimalsNearHalvesAndTiedIntegers) {
-  // The exponent form takes its digits from the shortest text that reads back when that rules a tie out,
-  // and tells ties of wide integers by their factors of 5 and 2: values of few decimal digits over the whole
-  // range, shortest texts whose digits beyond the 15th stand near a half, and integers that tie exactly.
+  // Beyond the 64-bit range the exponent form's digits come from m times a 128-bit power of five, in doubt next
+  // to a carry of its error, and ties of wide integers are told by their factors of 5 and 2: values of few
+  // decimal digits over the whole range and their neighbours, which stand near a half, and integers that tie.
   std::mt19937_64 gen(2207);
   std::vector<double> values;
   for (int t = 0; t < 20000; ++t) {
@@ -575,16 +575,19 @@ TEST(Str, DirectExponentEqualsTheExactPathOnWideIntegers) {
   EXPECT_EQ(Str(-4.55e21, 10), u"-4.6E+0021");
 }
 
-TEST(Str, DirectTextEqualsTheExactPathOnTinyValuesScaledInLimbs) {
-  // Below 10^-8 the digits come from m x 5^p in limbs (p beyond 22, up to 341 for a subnormal at 18 digits): ties
-  // odd x 2^-(d+1) at d = 22..40 decimals, both sides of p = 22, of the zero shortcut and of the least normal, the
-  // smallest subnormals, at every decimals and width that reaches them.
+TEST(Str, DirectTextEqualsTheExactPathOnTinyValuesScaledByPowersOfFive) {
+  // Beyond 10^22 the digits come from m times a 128-bit 5^p (p up to 341 for a subnormal at 18 digits), exact up
+  // to 5^55: ties odd x 2^-(d+1) at d = 22..40 decimals, both sides of p = 22, of p = 55, of the rounding to 0
+  // (values about a half in the last decimal) and of the least normal, the smallest subnormals, at every
+  // decimals and width that reaches them.
   std::vector<double> values = {5e-324, 1e-323, 1.5e-323, 2.2250738585072009e-308, 2.2250738585072014e-308,
-                                1e-8,   1e-9,   1e-7,     4.4501477170144023e-308, 1e-300};
+                                1e-8,   1e-9,   1e-7,     4.4501477170144023e-308, 1e-300, 1e-41, 1e-42, 1e-58};
+  for (int d = 22; d <= 40; ++d) {
+    for (const double odd : {1.0, 3.0, 12345.0, 9007199254740991.0}) values.push_back(std::ldexp(odd, -(d + 1)));
+    for (const double f : {0.05, 0.49, 0.5, 0.51}) values.push_back(f * std::pow(10.0, -d));
+  }
   for (const double v : std::vector<double>(values))
     values.insert(values.end(), {std::nextafter(v, 0.0), std::nextafter(v, 1.0)});
-  for (int d = 22; d <= 40; ++d)
-    for (const double odd : {1.0, 3.0, 12345.0, 9007199254740991.0}) values.push_back(std::ldexp(odd, -(d + 1)));
   for (const double v : values)
     for (const double x : {v, -v}) {
       const auto texts = [&] {

@@ -510,7 +510,8 @@ class TNTabEd : public TCustomGrid {
   /// The block of whole columns / rows of the selection.
   TGridRect SelectedColumns() const;
   TGridRect SelectedRows() const;
-  String CopyCellText(int col, int row) const;
+  /// The copy's text of a cell, appended to text.
+  void AppendCellText(String& text, int col, int row) const;
   bool PressedColumnHeading() const { return PopupCol > FColOffset; }
 
   // -- drawing

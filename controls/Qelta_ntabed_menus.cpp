@@ -618,16 +618,24 @@ TClipBlock WalkClipText(String t, Put&& put) {
 
 }  // namespace
 
-String TNTabEd::CopyCellText(int col, int row) const {
-  if (!GetIsNumber(col, row)) return u"####";
+void TNTabEd::AppendCellText(String& text, int col, int row) const {
+  if (!GetIsNumber(col, row)) {
+    text += u"####";
+    return;
+  }
   const double v = GetElem(col, row);
-  if (!FClipUseFullPrec) return strff(v, 1, GetDecPlaces(col));
+  if (!FClipUseFullPrec) {
+    text += strff(v, 1, GetDecPlaces(col));
+    return;
+  }
   // strff(v, 22, -1)'s layout with the fewest digits that read back to v in place of its 14 (the data table's
   // rule at a negative precision): "-0.0E+0000" keeps the sign of -0; the blank stands where '-' would.
-  const std::string t = num_detail::ShortestExponentText(v, false);
-  String text(std::max<std::size_t>(kFullPrecWidth, t.size() + (t[0] == '-' ? 0 : 1)), u' ');
-  std::copy(t.begin(), t.end(), text.end() - static_cast<std::ptrdiff_t>(t.size()));
-  return text;
+  char digits[32];
+  const std::size_t length = num_detail::ShortestExponentChars(v, false, digits);
+  const std::size_t field = std::max<std::size_t>(kFullPrecWidth, length + (digits[0] == '-' ? 0 : 1));
+  const std::size_t at = text.size();
+  text.resize(at + field, u' ');
+  std::copy(digits, digits + length, text.begin() + static_cast<std::ptrdiff_t>(at + field - length));
 }
 
 void TNTabEd::PopupMenuClickCopy(TObject* /*Sender*/) {
@@ -641,7 +649,7 @@ void TNTabEd::PopupMenuClickCopy(TObject* /*Sender*/) {
       FDataCopy->SetElem(c - b.Left + 1, r - b.Top + 1, GetElem(c, r));
       FDataCopy->SetCellState(c - b.Left + 1, r - b.Top + 1, GetCellState(c, r));
       text += c == b.Left ? u' ' : u'\t';
-      text += CopyCellText(c, r);
+      AppendCellText(text, c, r);
     }
     text += u"\r\n";
   }

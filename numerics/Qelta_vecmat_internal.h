@@ -381,13 +381,15 @@ bool ParseIntegerToken(const String& s, int32_t& v);
 /// The shortest general text (FileNumText's form, 1 to 17 significant digits) that reads back to
 /// exactly v; "NAN", "INF" and "-INF" as FileNumText.
 String ShortestNumText(double v);
-QELTA_PUBLIC_BEGIN  // the table editor's full-precision copy uses it too
 /// The value text of the ASC and CSV files (the curve fitter's ASC files too) at a negative precision:
 /// the fewest significant digits (2 at least) that read back to exactly v, as std::to_chars finds
 /// them, in strff's exponent form without blanks ("4.6357333E+0004", "-0.0E+0000"); two exponent
 /// digits where they suffice when twoDigitExponent ("4.6357333E+04"). NaN and infinities as strff
 /// writes them ("NAN", "INF", "-INF").
 std::string ShortestExponentText(double v, bool twoDigitExponent);
+QELTA_PUBLIC_BEGIN  // the table editor's full-precision copy writes it too
+/// ShortestExponentText written at out, which has room for 32 characters; answers its length.
+std::size_t ShortestExponentChars(double v, bool twoDigitExponent, char* out);
 QELTA_PUBLIC_END
 /// A number token (Val rules, or NAN / INF / -INF in any case); false on anything else.
 bool ParseDoubleToken(const String& s, double& v);

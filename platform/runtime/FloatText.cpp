@@ -273,7 +273,8 @@ constexpr TFivePowers MakeFivePowers() {
   };
   // w >> s as three limbs, for 2 <= s <= 3.
   const auto shifted = [](const std::array<uint64_t, 4>& w, int s) {
-    return std::array<uint64_t, 3>{w[0] >> s | w[1] << (64 - s), w[1] >> s | w[2] << (64 - s), w[2] >> s | w[3] << (64 - s)};
+    return std::array<uint64_t, 3>{w[0] >> s | w[1] << (64 - s), w[1] >> s | w[2] << (64 - s),
+                                   w[2] >> s | w[3] << (64 - s)};
   };
   std::array<uint64_t, 3> v = {0, 0, uint64_t{1} << 63};
   int g = 191;
@@ -747,7 +748,8 @@ String CurrencyText(const String& number, bool negative) {
 }
 
 // The fixed forms of a value rounded at min(precision digits, integer digits + decimals).
-[[gnu::always_inline]] inline String FixedFamilyText(const TDigits& d, bool negative, TFloatFormat format, int precision, int decimals) {
+[[gnu::always_inline]] inline String FixedFamilyText(const TDigits& d, bool negative, TFloatFormat format,
+                                                     int precision, int decimals) {
   // Past `precision` integer digits d was rounded at `precision` digits: the general form's own rounding.
   if (d.Exp > precision) return GeneralText(d, negative, precision, 0);
   const Char thousands = format == ffFixed ? Char(0) : FormatSettings.ThousandSeparator;
@@ -757,7 +759,8 @@ String CurrencyText(const String& number, bool negative) {
 
 // FloatToStrF's text of a value rounded at min(precision digits, integer digits + decimals), kNoLimit decimals
 // in the forms of significant digits.
-[[gnu::always_inline]] inline String FloatText(const TDigits& d, bool signBit, TFloatFormat format, int precision, int digits, int decimals) {
+[[gnu::always_inline]] inline String FloatText(const TDigits& d, bool signBit, TFloatFormat format, int precision,
+                                               int digits, int decimals) {
   const bool negative = signBit && !d.Zero();
   if (format == ffGeneral) return GeneralText(d, negative, precision, std::clamp(digits, 0, 4));
   if (format == ffExponent) return ExponentText(d, negative, precision, std::clamp(digits, 0, 4));

@@ -80,10 +80,10 @@ String TwoDigits(int64_t n, Char pad) {
 String strff(Extended x, int FieldWidth, int DecPlaces) {
   const int w = std::abs(ClampWidth(FieldWidth));
   if (DecPlaces == -2 && StarsCertain(x)) return String(static_cast<std::size_t>(std::max(w + 2, 10) - 2), u'*');
-  String t =
-      DecPlaces == -2 ? CutExponent(platform_detail::StrAt(x, w + 2, -1)) : platform_detail::StrAt(x, w, DecPlaces);
-  if (FieldWidth < 0) return PadWithZeros(std::move(t));
-  return t;  // moved out, not copied: one allocation per text
+  const auto text = [&] {
+    return DecPlaces == -2 ? CutExponent(platform_detail::StrAt(x, w + 2, -1)) : platform_detail::StrAt(x, w, DecPlaces);
+  };
+  return FieldWidth < 0 ? PadWithZeros(text()) : text();  // built in the result: one allocation per text
 }
 
 String strffForcePlus(Extended x, int FieldWidth, int DecPlaces) {

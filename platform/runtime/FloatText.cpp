@@ -412,17 +412,25 @@ bool ScaledDigits(double ax, int n, uint64_t& digits, int& k) {
   return false;
 }
 
+// "0.000", the text of every value that rounds to zero at `decimals` (no sign), right-justified in `width`,
+// written at once.
+String ZeroText(int decimals, int width, Char point) {
+  const int len = decimals > 0 ? decimals + 2 : 1;
+  String out(static_cast<std::size_t>(std::max(len, width)), u'0');
+  std::fill_n(out.begin(), out.size() - static_cast<std::size_t>(len), u' ');
+  if (decimals > 0) out[out.size() - static_cast<std::size_t>(decimals) - 1] = point;
+  return out;
+}
+
 // Fixed form of a finite double at `decimals` decimals, sign included ("-0.00" loses its sign: a value
 // printing as all zeros has none), at buf (kDirectBuffer characters); false when rounding there may meet a tie.
+// len 0 for a value that rounds to zero, whose text is ZeroText's: the most common text of tiny values.
 bool DirectFixed(double x, int decimals, char* buf, std::size_t& len) {
   if (decimals > 40 || ExactDecimals(std::fabs(x)) == decimals + 1) return false;
   uint64_t q = 0;
   const bool scaled = ScaledInteger(std::fabs(x), decimals, q);
-  if (scaled && q == 0) {  // "0.000", the most common text of tiny values
-    buf[0] = '0';
-    buf[1] = '.';
-    std::memset(buf + 2, '0', static_cast<std::size_t>(decimals));
-    len = decimals > 0 ? static_cast<std::size_t>(decimals) + 2 : 1;
+  if (scaled && q == 0) {
+    len = 0;
     return true;
   }
   if (scaled) {  // the digits of q, the point before the last `decimals`
@@ -649,11 +657,7 @@ std::string FracDigits(const TDigits& d, int count) {
 
 // "-1,234.50": fixed form of a rounded magnitude, written into a text of its final length.
 String FixedText(const TDigits& d, bool negative, int decimals, Char point, Char thousands) {
-  if (d.Zero()) {  // "0.000", the text of every tiny value, without a sign
-    String out(static_cast<size_t>(decimals > 0 ? decimals + 2 : 1), u'0');
-    if (decimals > 0) out[1] = point;
-    return out;
-  }
+  if (d.Zero()) return ZeroText(decimals, 0, point);
   const int intCount = std::max(d.Exp, 1);  // "0" below one
   const int groups = thousands != 0 ? (intCount - 1) / 3 : 0;
   const bool minus = negative && !d.Zero();
@@ -978,7 +982,8 @@ namespace {
   double dx = 0;
   char buf[kDirectBuffer];
   std::size_t len = 0;
-  if (AsDouble(x, dx) && std::isfinite(dx) && DirectFixed(dx, decimals, buf, len)) return Widened(buf, len, width);
+  if (AsDouble(x, dx) && std::isfinite(dx) && DirectFixed(dx, decimals, buf, len))
+    return len == 0 ? ZeroText(decimals, width, u'.') : Widened(buf, len, width);
   if (!std::isfinite(x)) return Justify(SpecialText(x), width);
   const TDecimal d = Round(x, kNoLimit, decimals);
   return Justify(FixedText(d, std::signbit(x), decimals, u'.', 0), width);

@@ -205,7 +205,7 @@ int IntDigitsBound(double ax) {
   return (e2 * 78913 >> 18) + 3;  // floor(e2 x log10(2)) + 1 >= ceil(e2 x log10(2)), and the spare
 }
 
-// [SECTION] Str's direct path
+// [SECTION] direct paths: a double's digits in integers
 
 constexpr std::size_t kDirectBuffer = 384;  // a finite double's fixed text with up to 40 decimals fits
 

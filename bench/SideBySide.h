@@ -1,6 +1,7 @@
 #pragma once
 // Timing both sides of a benchmark in one run: every iteration times Qelta's call and the anchor's (one
-// interleaved repetition). Qelta's time is the iteration time (use it with UseManualTime); the
+// interleaved repetition), by the wall clock or, for work that never waits, by the thread's CPU time (TClock), which
+// a machine busy with other work disturbs less. Qelta's time is the iteration time (use it with UseManualTime); the
 // counters hold the medians of both sides and of the per-iteration ratios Qelta / anchor, so a burst of
 // load elsewhere on the machine moves one repetition, not the figure. scripts/bench-report.py reads
 //   ours_s, anchor_s   median seconds per iteration of each side,
@@ -12,6 +13,8 @@
 // close it); lines indented further continue either.
 
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,10 +30,28 @@ double Seconds(Fn&& fn) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-/// Seconds(fn) compiled once however many places call it (both orders of RunSideBySide time the same code).
+/// CPU seconds that the calling thread spends in fn: on a machine shared with other work it leaves out the
+/// time the thread waits for a core (not for work that waits on files or other threads).
 template <typename Fn>
-[[gnu::noinline]] double SecondsOf(Fn& fn) {
-  return Seconds(fn);
+double ThreadSeconds(Fn&& fn) {
+  const auto now = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  };
+  const double t0 = now();
+  fn();
+  return now() - t0;
+}
+
+/// The clock of a side-by-side run: wall time, or the thread's CPU time (ThreadSeconds).
+enum class TClock { Wall, ThreadCpu };
+
+/// Seconds(fn) or ThreadSeconds(fn), compiled once however many places call it (both orders of RunSideBySide
+/// time the same code).
+template <typename Fn>
+[[gnu::noinline]] double SecondsOf(Fn& fn, TClock clock) {
+  return clock == TClock::Wall ? Seconds(fn) : ThreadSeconds(fn);
 }
 
 /// The median of the values (the mean of the middle two for an even count); 0 for none.
@@ -78,16 +99,16 @@ struct TSideBySide {
 /// Runs every iteration of the state with Qelta's call and the anchor's, then reports. The side that
 /// goes first alternates, so neither always finds the caches warmed by the other.
 template <typename Ours, typename Anchor>
-void RunSideBySide(benchmark::State& state, Ours&& ours, Anchor&& anchor) {
+void RunSideBySide(benchmark::State& state, Ours&& ours, Anchor&& anchor, TClock clock = TClock::Wall) {
   TSideBySide t;
   for (auto _ : state) {
     double o = 0, a = 0;
     if (t.oursEach.size() % 2 == 0) {
-      o = SecondsOf(ours);
-      a = SecondsOf(anchor);
+      o = SecondsOf(ours, clock);
+      a = SecondsOf(anchor, clock);
     } else {
-      a = SecondsOf(anchor);
-      o = SecondsOf(ours);
+      a = SecondsOf(anchor, clock);
+      o = SecondsOf(ours, clock);
     }
     t.Add(state, o, a);
   }

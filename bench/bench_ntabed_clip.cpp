@@ -44,14 +44,15 @@ void FillEditor(TNTabEd& ed, int cols, int rows) {
 
 void SelectAll(TNTabEd& ed) { ed.PopupMenuClickSelAll(&ed); }
 
-/// The anchor's text of the values: what Copy writes, by std::to_chars.
+/// The anchor's text of the values: what Copy writes in full precision (the fewest digits that read back),
+/// by std::to_chars.
 std::string AnchorText() {
   std::string text;
   char buffer[40];
   for (int r = 1; r <= kRows; ++r) {
     for (int c = 1; c <= kCols; ++c) {
       text += c == 1 ? ' ' : '\t';
-      text.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, Value(c, r), std::chars_format::scientific, 13).ptr);
+      text.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, Value(c, r), std::chars_format::scientific).ptr);
     }
     text += "\r\n";
   }

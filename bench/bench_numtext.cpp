@@ -1,6 +1,7 @@
 // Number text: the platform's Str, FloatToStrF and FloatToStr beside std::to_chars in the same form with
 // the same digits, on the same 10^6 doubles; the ratio is the cost of exact tie-away rounding and of
-// building a String.
+// building a String. FloatToStrF(ffFixed, 15, 2) and FloatToStr also on the pools of NumberPools.h (random bit
+// patterns, 1e16..1e300, subnormals), timed by the thread's CPU time.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "NumberPools.h"
 #include "SideBySide.h"
 #include "SysUtils.h"
 
@@ -79,6 +81,42 @@ void BM_FloatToStr_vs_ToChars(benchmark::State& s) {
       [](double x) { ToChars(x, std::chars_format::general, 15); });
 }
 
+// The pools beyond the page's values, 2^17 doubles each, on the thread's CPU time (the rows of one routine differ
+// in the pool only).
+template <typename Ours, typename Anchor>
+void RunPool(benchmark::State& state, const std::vector<double>& pool, Ours ours, Anchor anchor) {
+  qelta::bench::RunSideBySide(
+      state, [&] { for (double x : pool) ours(x); }, [&] { for (double x : pool) anchor(x); },
+      qelta::bench::TClock::ThreadCpu);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(pool.size()));
+}
+
+// FloatToStrF's fixed form beside what it writes: fixed with 2 decimals below 1e15, else the general form's
+// 15 significant digits (to_chars scientific with 14).
+void FixedPool(benchmark::State& s, const std::vector<double>& pool) {
+  RunPool(
+      s, pool, [](double x) { benchmark::DoNotOptimize(qelta::FloatToStrF(x, qelta::ffFixed, 15, 2)); },
+      [](double x) {
+        if (std::fabs(x) < 1e15)
+          ToChars(x, std::chars_format::fixed, 2);
+        else
+          ToChars(x, std::chars_format::scientific, 14);
+      });
+}
+void BM_FloatToStrFFixed2Bits_vs_ToChars(benchmark::State& s) { FixedPool(s, qelta::bench::BitPatternPool()); }
+void BM_FloatToStrFFixed2Large_vs_ToChars(benchmark::State& s) { FixedPool(s, qelta::bench::LargePool()); }
+void BM_FloatToStrFFixed2Subnormal_vs_ToChars(benchmark::State& s) { FixedPool(s, qelta::bench::SubnormalPool()); }
+
+// FloatToStr beside to_chars general with 15 digits.
+void GeneralPool(benchmark::State& s, const std::vector<double>& pool) {
+  RunPool(
+      s, pool, [](double x) { benchmark::DoNotOptimize(qelta::FloatToStr(x)); },
+      [](double x) { ToChars(x, std::chars_format::general, 15); });
+}
+void BM_FloatToStrBits_vs_ToChars(benchmark::State& s) { GeneralPool(s, qelta::bench::BitPatternPool()); }
+void BM_FloatToStrLarge_vs_ToChars(benchmark::State& s) { GeneralPool(s, qelta::bench::LargePool()); }
+void BM_FloatToStrSubnormal_vs_ToChars(benchmark::State& s) { GeneralPool(s, qelta::bench::SubnormalPool()); }
+
 // Extended input that a double cannot hold: the long double path, beside to_chars of the long double.
 void BM_StrExtendedFixed2_vs_ToChars(benchmark::State& s) {
   RunPair(
@@ -93,5 +131,11 @@ BENCHMARK(BM_FloatToStrFFixed2_vs_ToChars)->UseManualTime()->Iterations(5)->Unit
 BENCHMARK(BM_StrExponent10_vs_ToChars)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloatToStr_vs_ToChars)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StrExtendedFixed2_vs_ToChars)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloatToStrFFixed2Bits_vs_ToChars)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloatToStrFFixed2Large_vs_ToChars)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloatToStrFFixed2Subnormal_vs_ToChars)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloatToStrBits_vs_ToChars)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloatToStrLarge_vs_ToChars)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloatToStrSubnormal_vs_ToChars)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

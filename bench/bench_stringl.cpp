@@ -6,7 +6,8 @@
 //   qelta_ns  nanoseconds per number of the Qelta routine,
 //   std_ns    nanoseconds per number of the standard routine,
 //   ratio     qelta_ns / std_ns.
-// The qelta side also builds a String.
+// The qelta side also builds a String. strff(x, 12, 4) also runs on the pools of NumberPools.h (random bit
+// patterns, 1e16..1e300, subnormals), interleaved on the thread's CPU time (ratio from the medians).
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "Qelta_qeltabase.h"
+#include "NumberPools.h"
 #include "Qelta_stringl.h"
 #include "SideBySide.h"
 
@@ -150,6 +152,18 @@ void BM_StrffExponent15Large(benchmark::State& state) {
       [&](std::size_t i) { ToChars(v[i], std::chars_format::scientific, 14); });
 }
 
+// strff(x, 12, 4) beside to_chars fixed with 4 decimals on the pools of NumberPools.h (random bit patterns,
+// 1e16..1e300, subnormals), timed by the thread's CPU time.
+void StrffFixed4(benchmark::State& state, const std::vector<double>& v) {
+  qelta::bench::RunSideBySide(
+      state, [&] { for (double x : v) benchmark::DoNotOptimize(qelta::strff(x, 12, 4)); },
+      [&] { for (double x : v) ToChars(x, std::chars_format::fixed, 4); }, qelta::bench::TClock::ThreadCpu);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(2 * v.size()));
+}
+void BM_StrffFixed4Bits(benchmark::State& state) { StrffFixed4(state, qelta::bench::BitPatternPool()); }
+void BM_StrffFixed4Large(benchmark::State& state) { StrffFixed4(state, qelta::bench::LargePool()); }
+void BM_StrffFixed4Subnormal(benchmark::State& state) { StrffFixed4(state, qelta::bench::SubnormalPool()); }
+
 // ScanFPNum of 15-digit texts beside from_chars on the same texts.
 void BM_ScanFPNum(benchmark::State& state) {
   const auto& t = Texts();
@@ -173,6 +187,9 @@ BENCHMARK(BM_StrffFixed6)->UseManualTime()->Iterations(76)->Unit(benchmark::kMil
 BENCHMARK(BM_StrffExponent15)->UseManualTime()->Iterations(76)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StrffExponent15Shown)->UseManualTime()->Iterations(76)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StrffExponent15Large)->UseManualTime()->Iterations(76)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StrffFixed4Bits)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StrffFixed4Large)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StrffFixed4Subnormal)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanFPNum)->UseManualTime()->Iterations(76)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

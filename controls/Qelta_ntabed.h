@@ -320,8 +320,11 @@ class TNTabEd : public TCustomGrid {
   void PopupMenuClickEmptyCells(TObject* Sender);
   /// Keeps the selected cells (values and states) for Paste and puts them on the clipboard as text:
   /// a line per row ending CR LF, a blank before the first cell and TAB before each further one,
-  /// "####" for a cell without a number, else strff(v, 22, -1) (full precision) or strff(v, 1,
-  /// decimals of the column).
+  /// "####" for a cell without a number, else strff(v, 1, decimals of the column) or, in full precision
+  /// (ClipboardUseFullPrec), strff(v, 22, -1)'s exponent form right-aligned in 22 characters with the
+  /// fewest significant digits (2 at least) that read back to the same double, in place of its 14: 1.5 as
+  /// 13 blanks and "1.5E+0000", -0 as 12 blanks and "-0.0E+0000", 123456.78901234567 as
+  /// " 1.2345678901234567E+0005" (25 characters: the field grows).
   void PopupMenuClickCopy(TObject* Sender);
   /// Writes the kept cells (values and states) from the selection's top-left on (cells outside the
   /// table are left out) and selects a block of the copy's size there; OnPaste. Nothing before the
@@ -331,6 +334,9 @@ class TNTabEd : public TCustomGrid {
   /// per row (CR LF, LF or CR ends a line), its numbers ('.' or ',', exponent allowed) one per column;
   /// a field "####" is a cell without a number (skipped); text before the first number and between
   /// numbers is passed over. Only values are written. Selects the block the text covers; OnPaste.
+  /// The numbers are read by ScanFPNum, which holds values to +-1.7e308 (uc_MaxDouble): beyond, up to
+  /// the largest double 1.7976931348623157e308, they come back as +-1.7e308. So a copy in full precision
+  /// and Extract give back every finite value within +-1.7e308 bit for bit, -0 and subnormals included.
   void PopupMenuClickExtClip(TObject* Sender);
   /// Read-only on or off.
   void PopupMenuClickEdit(TObject* Sender);
@@ -504,7 +510,8 @@ class TNTabEd : public TCustomGrid {
   /// The block of whole columns / rows of the selection.
   TGridRect SelectedColumns() const;
   TGridRect SelectedRows() const;
-  String CopyCellText(int col, int row) const;
+  /// The copy's text of a cell, appended to text.
+  void AppendCellText(String& text, int col, int row) const;
   bool PressedColumnHeading() const { return PopupCol > FColOffset; }
 
   // -- drawing

@@ -41,6 +41,7 @@
 #include "Qelta_ntabed.h"
 #include "Qelta_ntabed_internal.h"
 #include "Qelta_stringl.h"
+#include "Qelta_vecmat_internal.h"
 #include "Resources.h"
 #include "StrUtils.h"
 #include "SysUtils.h"
@@ -62,6 +63,7 @@ constexpr int kMaxCaption = 50;
 constexpr int kNameEdOffsetX = 30, kNameEdOffsetY = 5;
 constexpr int kMemoHeight = 80, kMemoRightGap = 20;
 constexpr int kDataPopupDX = 10, kDataPopupDY = -20, kHeadPopupD = 20;
+constexpr int kFullPrecWidth = 22;  // the field of a cell copied in full precision, strff(v, 22, -1)'s
 
 constexpr std::array<const char16_t*, kDataItems> kDataCaptions = {
     u"Mark as type A", u"Mark as type B", u"Unmark type A", u"Unmark type B", u"Unmark All",
@@ -616,9 +618,24 @@ TClipBlock WalkClipText(String t, Put&& put) {
 
 }  // namespace
 
-String TNTabEd::CopyCellText(int col, int row) const {
-  if (!GetIsNumber(col, row)) return u"####";
-  return FClipUseFullPrec ? strff(GetElem(col, row), 22, -1) : strff(GetElem(col, row), 1, GetDecPlaces(col));
+void TNTabEd::AppendCellText(String& text, int col, int row) const {
+  if (!GetIsNumber(col, row)) {
+    text += u"####";
+    return;
+  }
+  const double v = GetElem(col, row);
+  if (!FClipUseFullPrec) {
+    text += strff(v, 1, GetDecPlaces(col));
+    return;
+  }
+  // strff(v, 22, -1)'s layout with the fewest digits that read back to v in place of its 14 (the data table's
+  // rule at a negative precision): "-0.0E+0000" keeps the sign of -0; the blank stands where '-' would.
+  char digits[32];
+  const std::size_t length = num_detail::ShortestExponentChars(v, false, digits);
+  const std::size_t field = std::max<std::size_t>(kFullPrecWidth, length + (digits[0] == '-' ? 0 : 1));
+  const std::size_t at = text.size();
+  text.resize(at + field, u' ');
+  std::copy(digits, digits + length, text.begin() + static_cast<std::ptrdiff_t>(at + field - length));
 }
 
 void TNTabEd::PopupMenuClickCopy(TObject* /*Sender*/) {
@@ -632,7 +649,7 @@ void TNTabEd::PopupMenuClickCopy(TObject* /*Sender*/) {
       FDataCopy->SetElem(c - b.Left + 1, r - b.Top + 1, GetElem(c, r));
       FDataCopy->SetCellState(c - b.Left + 1, r - b.Top + 1, GetCellState(c, r));
       text += c == b.Left ? u' ' : u'\t';
-      text += CopyCellText(c, r);
+      AppendCellText(text, c, r);
     }
     text += u"\r\n";
   }

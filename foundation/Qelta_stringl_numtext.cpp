@@ -11,7 +11,9 @@
 // Qelta_stringl: number text (strff, strffForcePlus, FormatData, SigDigStr) and TimeString.
 //
 // strff stands on the platform's Str: the fixed form Str(x, w, d) and the exponent form Str(x, w)
-// "[blank or -]d.dddE+dddd", which has w - 8 significant digits and always four exponent digits.
+// "[blank or -]d.dddE+dddd", which has w - 8 significant digits and always four exponent digits. It hands
+// its argument on by address (platform_detail::StrAt): a copy of an Extended that its caller has just
+// stored waits until that store is done.
 // The two-digit exponent form asks Str for two characters more than the field and then cuts two
 // exponent digits; any text that does not end in 'E', a sign and four digits (NAN, INF) passes
 // unchanged, and is not padded with zeros either, since "000INF" is no number.
@@ -78,9 +80,10 @@ String TwoDigits(int64_t n, Char pad) {
 String strff(Extended x, int FieldWidth, int DecPlaces) {
   const int w = std::abs(ClampWidth(FieldWidth));
   if (DecPlaces == -2 && StarsCertain(x)) return String(static_cast<std::size_t>(std::max(w + 2, 10) - 2), u'*');
-  String t = DecPlaces == -2 ? CutExponent(Str(x, w + 2)) : Str(x, w, DecPlaces);
-  if (FieldWidth < 0) return PadWithZeros(std::move(t));
-  return t;  // moved out, not copied: one allocation per text
+  const auto text = [&] {
+    return DecPlaces == -2 ? CutExponent(platform_detail::StrAt(x, w + 2, -1)) : platform_detail::StrAt(x, w, DecPlaces);
+  };
+  return FieldWidth < 0 ? PadWithZeros(text()) : text();  // built in the result: one allocation per text
 }
 
 String strffForcePlus(Extended x, int FieldWidth, int DecPlaces) {

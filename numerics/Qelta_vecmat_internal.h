@@ -387,6 +387,10 @@ String ShortestNumText(double v);
 /// digits where they suffice when twoDigitExponent ("4.6357333E+04"). NaN and infinities as strff
 /// writes them ("NAN", "INF", "-INF").
 std::string ShortestExponentText(double v, bool twoDigitExponent);
+QELTA_PUBLIC_BEGIN  // the table editor's full-precision copy writes it too
+/// ShortestExponentText written at out, which has room for 32 characters; answers its length.
+std::size_t ShortestExponentChars(double v, bool twoDigitExponent, char* out);
+QELTA_PUBLIC_END
 /// A number token (Val rules, or NAN / INF / -INF in any case); false on anything else.
 bool ParseDoubleToken(const String& s, double& v);
 /// A number token rounded to the nearest integer (halves to even); false when unreadable or

@@ -85,19 +85,26 @@ String FileNumText(double v, int significant, int decimals) {
   return s;
 }
 
+std::size_t ShortestExponentChars(double v, bool twoDigitExponent, char* out) {
+  const std::string_view special = std::isnan(v) ? "NAN" : v > 0 ? "INF" : "-INF";
+  if (!std::isfinite(v)) return static_cast<std::size_t>(std::copy(special.begin(), special.end(), out) - out);
+  char buf[32];
+  const char* const end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific).ptr;  // "-d.ddde+XX"
+  const char* const e = std::find(static_cast<const char*>(buf), end, 'e');
+  char* p = std::copy(static_cast<const char*>(buf), e, out);
+  if (std::find(static_cast<const char*>(buf), e, '.') == e) p = std::copy_n(".0", 2, p);  // two digits at least
+  int exponent = 0;
+  for (const char* d = e + 2; d < end; ++d) exponent = exponent * 10 + (*d - '0');
+  *p++ = 'E';
+  *p++ = e[1] == '-' ? '-' : '+';
+  const int width = twoDigitExponent && exponent < 100 ? 2 : 4;
+  for (int i = width - 1, rest = exponent; i >= 0; --i, rest /= 10) p[i] = static_cast<char>('0' + rest % 10);
+  return static_cast<std::size_t>(p + width - out);
+}
+
 std::string ShortestExponentText(double v, bool twoDigitExponent) {
-  if (!std::isfinite(v)) return std::isnan(v) ? "NAN" : v > 0 ? "INF" : "-INF";
-  char buf[40] = {};
-  char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific).ptr;  // "-d.ddde+XX"
-  char* e = std::find(buf, end, 'e');
-  std::string out(buf, static_cast<std::size_t>(e - buf));
-  if (out.find('.') == std::string::npos) out += ".0";  // strff's form has two digits at least
-  const int exponent = std::atoi(e + 1);
-  const std::string digits = std::to_string(std::abs(exponent));
-  const std::size_t width = twoDigitExponent && digits.size() <= 2 ? 2 : 4;
-  out += exponent < 0 ? "E-" : "E+";
-  out.append(width - digits.size(), '0');
-  return out + digits;
+  char text[32];
+  return std::string(text, ShortestExponentChars(v, twoDigitExponent, text));
 }
 
 String ShortestNumText(double v) {

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -497,8 +499,9 @@ TEST_F(MenuEditor, CopyWritesTheExactTextAndKeepsTheCells) {
   ed->SetClipboardUseFullPrec(true);
   ed->SetCellState(2, 2, csNotANumber);
   DataMenu({u"Copy"});
-  // The line's blank, then strff's own field of 22 with 14 digits.
-  EXPECT_EQ(user.ClipboardText(), u"  1.5000000000000E+0000\t####\r\n  3.0000000000000E+0000\t####\r\n");
+  // The line's blank, then strff's field of 22 with the fewest digits that read back.
+  const String pad(13, u' ');
+  EXPECT_EQ(user.ClipboardText(), u" " + pad + u"1.5E+0000\t####\r\n " + pad + u"3.0E+0000\t####\r\n");
   ed->Data->SetMScaleType(1, stNominal);  // nominal columns copy the ordinal
   ed->Data->SetNominalID(1, 2, "two");
   ed->SetElem(1, 1, 2);
@@ -506,6 +509,65 @@ TEST_F(MenuEditor, CopyWritesTheExactTextAndKeepsTheCells) {
   SelectData(1, 1, 1, 1);
   DataMenu({u"Copy"});
   EXPECT_EQ(user.ClipboardText(), u" 2.0\r\n");
+}
+
+TEST(NTabEdClipboard, FullPrecisionCopyAndExtractGiveEveryDoubleBackBitForBit) {
+  // The copy wrote strff(v, 22, -1), 14 digits: 0.1 + 0.2 came back as 0.29999999999999999, 2^53 as
+  // 9007199254741000 and -0 as 0. Now every finite double within +-1.7e308 (ScanFPNum's range) comes back
+  // exactly: ties of the shortest digits, 2^53 and its neighbours, subnormals, -0, 10^4 random bit patterns.
+  std::vector<double> values = {0.1 + 0.2,         123456.78901234567, 9007199254740992.0, 9007199254740994.0,
+                                9007199254740991.0, -0.0,              0.0,                5e-324,
+                                2.2250738585072009e-308, 2.2250738585072014e-308, 1.7e308, std::nextafter(1.7e308, 0.0),
+                                0.125,             2.5,                1e23,               8.5e-322,
+                                1.0000000000000002, 0.3,               -1.7e308,           4.35e-320};
+  std::mt19937_64 gen(142);
+  while (values.size() < 10000 + 20) {
+    const double x = std::bit_cast<double>(gen());
+    if (std::isfinite(x) && std::fabs(x) <= 1.7e308) values.push_back(x);
+  }
+  constexpr int kCols = 50;
+  const int rows = static_cast<int>((values.size() + kCols - 1) / kCols);
+  TScriptedUser user;
+  TNTabEd ed(nullptr);
+  ed.Redimension(kCols, rows);
+  for (size_t i = 0; i < values.size(); ++i) ed.SetElem(static_cast<int>(i % kCols) + 1, static_cast<int>(i / kCols) + 1, values[i]);
+  ed.SetSelection({1 + ed.ColOffset(), 1 + ed.RowOffset(), kCols + ed.ColOffset(), rows + ed.RowOffset()});
+  ed.PopupMenuClickCopy(&ed);
+  ed.Fill(42);
+  ed.SetSelection({1 + ed.ColOffset(), 1 + ed.RowOffset(), 1 + ed.ColOffset(), 1 + ed.RowOffset()});
+  ed.PopupMenuClickExtClip(&ed);
+  for (size_t i = 0; i < values.size(); ++i) {
+    const double back = ed.Data->NumericData->GetVal(static_cast<int>(i % kCols) + 1, static_cast<int>(i / kCols) + 1);
+    ASSERT_EQ(std::bit_cast<uint64_t>(back), std::bit_cast<uint64_t>(values[i])) << values[i] << " came back as " << back;
+  }
+  // Beyond ScanFPNum's range the value comes back as +-1.7e308, as the header says.
+  ed.SetElem(1, 1, std::numeric_limits<double>::max());
+  ed.SetSelection({1 + ed.ColOffset(), 1 + ed.RowOffset(), 1 + ed.ColOffset(), 1 + ed.RowOffset()});
+  ed.PopupMenuClickCopy(&ed);
+  EXPECT_EQ(user.ClipboardText(), u"  1.7976931348623157E+0308\r\n");
+  ed.PopupMenuClickExtClip(&ed);
+  EXPECT_EQ(ed.GetElem(1, 1), 1.7e308);
+}
+
+TEST(NTabEdClipboard, CopyWithoutFullPrecisionKeepsTheColumnsDecimals) {
+  // The copy in the column's decimals is strff(v, 1, d) as before, whatever the full-precision copy does.
+  struct Case {
+    double v;
+    int decimals;
+    const char16_t* text;
+  };
+  const Case cases[] = {{0.1 + 0.2, 3, u" 0.300"},    {-0.0, 2, u" 0.00"},         {2.5, 0, u" 3"},
+                        {1e20, 1, u" 100000000000000000000.0"}, {-1234.5678, 2, u" -1234.57"}, {5e-324, 3, u" 0.000"}};
+  TScriptedUser user;
+  TNTabEd ed(nullptr);
+  ed.SetClipboardUseFullPrec(false);
+  for (const Case& k : cases) {
+    ed.SetElem(1, 1, k.v);
+    ed.SetDecPlaces(1, k.decimals);
+    ed.SetSelection({1 + ed.ColOffset(), 1 + ed.RowOffset(), 1 + ed.ColOffset(), 1 + ed.RowOffset()});
+    ed.PopupMenuClickCopy(&ed);
+    EXPECT_EQ(user.ClipboardText(), String(k.text) + u"\r\n") << k.v;
+  }
 }
 
 TEST_F(MenuEditor, PasteWritesTheCopyWithStatesAndSelectsACopySizedBlock) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -81,6 +82,32 @@ TEST(strff, StarsWithoutDigitsAgreeWithStrsText) {
         platform_detail::SetDirectPaths(saved);
         ASSERT_EQ(fast, plain) << static_cast<double>(x) << " " << width;
       }
+}
+
+TEST(strff, DirectTextsEqualThePlainOnesOnBitPatternsLargeValuesAndSubnormals) {
+  // The fixed and exponent forms of doubles whose digits leave the 64-bit integers: random bit patterns,
+  // 1e16..1e300 and subnormals (an Extended handed on by address), at zero padding too.
+  std::mt19937_64 gen(8212);
+  for (int t = 0; t < 6000; ++t) {
+    double x = 0;
+    if (t % 3 == 0) {
+      do x = std::bit_cast<double>(gen());
+      while (!std::isfinite(x));
+    } else if (t % 3 == 1) {
+      x = (1 + static_cast<double>(gen() >> 11) * 0x1p-53 * 9) * std::pow(10.0, 16 + static_cast<int>(gen() % 285));
+    } else {
+      x = std::bit_cast<double>((gen() >> (12 + gen() % 52)) | (gen() & (uint64_t{1} << 63)));
+    }
+    const auto texts = [x] {
+      return std::vector<String>{strff(x, 12, 4), strff(x, -12, 4), strff(x, 21, -2), strff(x, 22, -1),
+                                 strff(x, 1, 40)};
+    };
+    const std::vector<String> direct = texts();
+    const bool saved = platform_detail::SetDirectPaths(false);
+    const std::vector<String> plain = texts();
+    platform_detail::SetDirectPaths(saved);
+    ASSERT_EQ(direct, plain) << x;
+  }
 }
 
 TEST(strff, TextsWithoutTheExponentPartPassUnchangedAndAreNotZeroPadded) {

@@ -119,6 +119,13 @@ String Str(Extended x, int width, int decimals);
 /// the text fills `width` exactly between 10 and 26 characters; right-justified, never cut.
 String Str(Extended x, int width);
 
+namespace platform_detail {
+// Not part of the public interface: Str(x, width, decimals) of a value read where it lies, for a caller that
+// holds an Extended argument itself (passed on by value, the 80-bit image is copied with integer moves, which
+// wait until the caller's store of it is done).
+String StrAt(const Extended& x, int width, int decimals);
+}  // namespace platform_detail
+
 /// Shortest general text with up to 15 significant digits: "0.1", "1E20", "1.5E-7".
 String FloatToStr(Extended value);
 /// Text in one of the five forms. `precision` (1..18) counts significant digits; `digits` is the
@@ -129,6 +136,11 @@ String FloatToStrF(Extended value, TFloatFormat format, int precision, int digit
 /// Picture format: '0' digit or zero, '#' digit or nothing, '.' point, ',' thousands, "E+0"/"E-0"
 /// exponent, '...' or "..." literal text, other characters as they stand; up to three sections
 /// "positive;negative;zero". An empty format gives FloatToStr. At most 15 significant digits.
+/// A value that shows as zero takes the zero section, else the positive one; an empty section gives an
+/// empty text: ";-#" gives "" for 5, and for -0.4, which the negative section rounds to zero. "E+0" with
+/// no digit placeholder shows no digit, only the exponent of 0.d x 10^e: "E+5" for 12345.678. In the
+/// exponent form every integer placeholder, '#' as well as '0', takes a digit and the exponent is what is
+/// left: "##0.0E+0" gives "123.5E+2" for 12345.678 (not an engineering multiple of three).
 String FormatFloat(const String& format, Extended value);
 
 // --- Format -----------------------------------------------------------------------------------------

@@ -257,6 +257,11 @@ TEST(FormatFloat, Pictures) {
       {"0.0;(0.0)", -0.01, "0.0"},           // no zero section: the positive one, no sign
       {"0.0;;\"zero\"", -1.25, "-1.3"},      // empty negative section: positive one with '-'
       {"\"a;b\" 0", 1, "a;b 1"},             // ';' inside quotes
+      {";-#", 5, ""},                         // an empty positive section writes nothing
+      {";-#", -0.4, ""},                      // rounds to zero in the negative one: the empty positive one
+      {";-#", -5, "-5"},
+      {"E+0", 12345.678, "E+5"},              // no digit placeholder: the exponent of 0.d x 10^e alone
+      {"##0.0E+0", 12345.678, "123.5E+2"},    // every integer placeholder takes a digit
       {"", 0.1, "0.1"},
       {"0.00", kInf, "INF"},
   };
@@ -492,9 +497,9 @@ TEST(Str, DirectTextEqualsTheExactPathOnRandomValues) {
   // Str writes doubles straight from to_chars unless rounding may meet a tie; the exact path must
   // give the same text for every value, width and decimals, ties (few binary decimals) included.
   std::mt19937_64 gen(1106);
-  for (int t = 0; t < 40000; ++t) {
+  for (int t = 0; t < 60000; ++t) {
     double x;
-    switch (t % 4) {
+    switch (t % 6) {
       case 0: {
         const uint64_t bits = gen();
         std::memcpy(&x, &bits, 8);
@@ -502,7 +507,9 @@ TEST(Str, DirectTextEqualsTheExactPathOnRandomValues) {
       }
       case 1: x = std::ldexp(static_cast<double>(static_cast<int64_t>(gen() % 2000001) - 1000000), -static_cast<int>(gen() % 12)); break;
       case 2: x = (static_cast<double>(gen() % 1000000) - 500000) / std::pow(10.0, static_cast<int>(gen() % 10)); break;
-      default: x = std::ldexp(static_cast<double>(gen() >> 11), static_cast<int>(gen() % 200) - 100); break;
+      case 3: x = std::ldexp(static_cast<double>(gen() >> 11), static_cast<int>(gen() % 200) - 100); break;
+      case 4: x = std::ldexp(static_cast<double>(gen() >> (11 + gen() % 53)), -1074); break;  // subnormal or 0
+      default: x = (1 + static_cast<double>(gen() >> 11) * 0x1p-53 * 9) * std::pow(10.0, 16 + static_cast<int>(gen() % 285));
     }
     const int width = static_cast<int>(gen() % 34) - 3, decimals = static_cast<int>(gen() % 45);
     const String fixed = Str(x, width, decimals), exponent = Str(x, width);
@@ -515,9 +522,9 @@ TEST(Str, DirectTextEqualsTheExactPathOnRandomValues) {
 }
 
 TEST(Str, DirectExponentEqualsTheExactPathOnShortDecimalsNearHalvesAndTiedIntegers) {
-  // The exponent form takes its digits from the shortest text that reads back when that rules a tie out,
-  // and tells ties of wide integers by their factors of 5 and 2: values of few decimal digits over the whole
-  // range, shortest texts whose digits beyond the 15th stand near a half, and integers that tie exactly.
+  // Beyond the 64-bit range the exponent form's digits come from m times a 128-bit power of five, in doubt next
+  // to a carry of its error, and ties of wide integers are told by their factors of 5 and 2: values of few
+  // decimal digits over the whole range and their neighbours, which stand near a half, and integers that tie.
   std::mt19937_64 gen(2207);
   std::vector<double> values;
   for (int t = 0; t < 20000; ++t) {
@@ -568,10 +575,43 @@ TEST(Str, DirectExponentEqualsTheExactPathOnWideIntegers) {
   EXPECT_EQ(Str(-4.55e21, 10), u"-4.6E+0021");
 }
 
+TEST(Str, DirectTextEqualsTheExactPathOnTinyValuesScaledByPowersOfFive) {
+  // Beyond 10^22 the digits come from m times a 128-bit 5^p (p up to 341 for a subnormal at 18 digits), exact up
+  // to 5^55: ties odd x 2^-(d+1) at d = 22..40 decimals, both sides of p = 22, of p = 55, of the rounding to 0
+  // (values about a half in the last decimal) and of the least normal, the smallest subnormals, at every
+  // decimals and width that reaches them.
+  std::vector<double> values = {5e-324, 1e-323, 1.5e-323, 2.2250738585072009e-308, 2.2250738585072014e-308,
+                                1e-8,   1e-9,   1e-7,     4.4501477170144023e-308, 1e-300, 1e-41, 1e-42, 1e-58};
+  for (int d = 22; d <= 40; ++d) {
+    for (const double odd : {1.0, 3.0, 12345.0, 9007199254740991.0}) values.push_back(std::ldexp(odd, -(d + 1)));
+    for (const double f : {0.05, 0.49, 0.5, 0.51}) values.push_back(f * std::pow(10.0, -d));
+  }
+  for (const double v : std::vector<double>(values))
+    values.insert(values.end(), {std::nextafter(v, 0.0), std::nextafter(v, 1.0)});
+  for (const double v : values)
+    for (const double x : {v, -v}) {
+      const auto texts = [&] {
+        std::vector<String> t;
+        for (int decimals = 18; decimals <= 44; ++decimals) t.push_back(Str(x, 0, decimals));
+        for (int width = 10; width <= 26; ++width) t.push_back(Str(x, width));
+        t.insert(t.end(), {FloatToStr(x), FloatToStrF(x, ffExponent, 18, 4), FloatToStrF(x, ffFixed, 15, 2)});
+        return t;
+      };
+      const std::vector<String> direct = texts();
+      const bool saved = platform_detail::SetDirectPaths(false);
+      const std::vector<String> exact = texts();
+      platform_detail::SetDirectPaths(saved);
+      for (size_t i = 0; i < exact.size(); ++i) ASSERT_EQ(Utf8(direct[i]), Utf8(exact[i])) << x << " text " << i;
+    }
+  EXPECT_EQ(Str(std::ldexp(1.0, -24), 0, 23), u"0.00000005960464477539063");  // 2^-24 ends in ...0625: away
+  EXPECT_EQ(Str(5e-324, 26), u" 4.94065645841246544E-0324");  // 2^-1074 = 4.940656458412465441765...e-324
+  EXPECT_EQ(FloatToStr(-5e-324), u"-4.94065645841247E-324");
+}
+
 namespace {
 
 // Doubles where rounding is hardest: ties at decimal places and at significant digits, neighbours of powers of
-// ten and of short decimals, the ends of the range, and random bit patterns; both signs.
+// ten and of short decimals, the ends of the range, random bit patterns, subnormals and 1e16..1e300; both signs.
 std::vector<double> HardDoubles(std::mt19937_64& gen, int count) {
   std::vector<double> v = {0.0, 5e-324, 1e-323, 2.2250738585072009e-308, 2.2250738585072014e-308,
                            1.7976931348623157e308, 0.125, 0.5, 2.5, 1.005, 999.995, 9.5, 99.5, 0.05};
@@ -581,7 +621,9 @@ std::vector<double> HardDoubles(std::mt19937_64& gen, int count) {
   }
   while (static_cast<int>(v.size()) < count) {
     double x = 0;
-    switch (gen() % 4) {
+    switch (gen() % 6) {
+      case 4: x = std::ldexp(static_cast<double>(gen() >> (11 + gen() % 53)), -1074); break;  // subnormal or 0
+      case 5: x = (1 + static_cast<double>(gen() >> 11) * 0x1p-53 * 9) * std::pow(10.0, 16 + static_cast<int>(gen() % 285)); break;
       case 0: x = std::ldexp(static_cast<double>(gen() >> (11 + gen() % 50) | 1), -static_cast<int>(gen() % 64)); break;
       case 1: {  // a short decimal text and its neighbours: near a half at some digit
         const std::string text = std::to_string(gen() % 100000) + "5e" + std::to_string(static_cast<int>(gen() % 60) - 30);

@@ -6,7 +6,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,7 +30,7 @@ using namespace qelta::test;
 namespace {
 
 constexpr int kPixelsPerDegree = 20;
-constexpr int kTorn = 250, kRaised = 251;  // a child's answer for a torn pair, or an exception
+constexpr int kTorn = 250;  // a program's answer for a torn pair
 
 // Version n of the pair: an image 20 + n pixels wide, and a calibration whose east edge is 11 + n / 20.
 void SaveVersion(TGeoMap& map, const String& folder, int n) {
@@ -61,52 +60,7 @@ Versions Load(const std::string& folder) {
 // What a child answers for a load: the version of a whole pair (below kTorn), else kTorn.
 int Answer(const Versions& v) { return v.Whole() && v.Image < kTorn ? v.Image : kTorn; }
 
-// A pipe by which one process tells another that it is at a moment.
-class Signal {
- public:
-  Signal() {
-    if (::pipe(fds_) != 0) fds_[0] = fds_[1] = -1;
-  }
-  ~Signal() {
-    ::close(fds_[0]);
-    ::close(fds_[1]);
-  }
-  Signal(const Signal&) = delete;
-  Signal& operator=(const Signal&) = delete;
-  int Writer() const { return fds_[1]; }
-  int Reader() const { return fds_[0]; }
-  void Send() const { ASSERT_EQ(::write(fds_[1], "!", 1), 1); }
-  // Waits for a byte (at most 20 s: a test that went wrong never hangs).
-  bool Received() const {
-    pollfd p{fds_[0], POLLIN, 0};
-    char byte = 0;
-    return ::poll(&p, 1, 20000) == 1 && ::read(fds_[0], &byte, 1) == 1;
-  }
-
- private:
-  int fds_[2] = {-1, -1};
-};
-
-// A program started now that answers body's result as its exit code (kRaised for an exception).
-pid_t Started(const std::function<int()>& body) {
-  const pid_t pid = ::fork();
-  if (pid != 0) return pid;
-  int code = kRaised;
-  try {
-    code = body();
-  } catch (...) {
-  }
-  ::_exit(code);
-}
-
-// The exit code of the program, -1 when it did not exit.
-int Ended(pid_t pid) {
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// A save of version n in a program: 0 when it answered (no exception), else kRaised.
+// A save of version n in a program: 0 when it answered (no exception), else kRaisedExit.
 int SaveIn(const std::string& folder, int n, const std::function<void(FaultyOs&)>& setup) {
   FaultyOs os;
   os.SkipFlush = true;
@@ -196,7 +150,7 @@ TEST(GeoMapPair, ASaveThatCannotHaveTheLockInTimeChangesNothingAndALoadReadsTheP
     os.SkipSleep = true;
     EXPECT_IO_ERROR_WITH(SaveVersion(map, folder, 2), 32,
                          u"File in use by another program: \"" + (dir / "area.xml") + u"\"");
-    EXPECT_GT(os.Sleeps, 20) << "the save asked again for the lock before it gave up";
+    EXPECT_GE(os.SleptMicros, 5000000) << "the save asked again for the lock for 5 s before it gave up";
     EXPECT_IO_ERROR_WITH(map.SaveCalDataAsXML(dir / "area.xml", u"v"), 32,
                          u"File in use by another program: \"" + (dir / "area.xml") + u"\"");
     EXPECT_EQ(Load(dir.Native()), (Versions{1, 1})) << "read without the lock, checked unchanged";

@@ -1,12 +1,13 @@
 #pragma once
 // Test helpers of the file services: a temporary directory that cleans up after itself, and an OS
 // layer that injects failures (failed opens, short reads, full disks, the n-th write, flush or rename
-// failing, a kill at a chosen call, a file system without unnamed temporaries) into the real POSIX one,
-// saves killed at random moments in child processes, a real pipe fed by a thread, and a host's stream that
-// only goes forward.
+// failing, a kill or a hold at a chosen call, a file system without unnamed temporaries) into the real
+// POSIX one, saves killed at random moments in child processes, second programs and the pipes by which they
+// tell each other where they stand, a real pipe fed by a thread, and a host's stream that only goes forward.
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -216,7 +217,7 @@ class FaultyOs : public qelta::TOsLayer {
   bool SkipFlush = false;       ///< flushes succeed at once without reaching the disk (tests of many saves)
   bool SkipSleep = false;       ///< pauses end at once: a wait for a lock others hold ends after its last try
   int TellRefusedLock = -1;     ///< each lock refused because another holds it writes a byte here when set
-  int Sleeps = 0;               ///< pauses asked for
+  int64_t SleptMicros = 0;      ///< the pauses asked for, in all
 
   int Open(const std::string& path, int flags, int mode) override {
     if (!holdTail_.empty() && path.size() >= holdTail_.size() &&
@@ -297,7 +298,7 @@ class FaultyOs : public qelta::TOsLayer {
     return rc;
   }
   void Sleep(int64_t microseconds) override {
-    ++Sleeps;
+    SleptMicros += microseconds;
     if (!SkipSleep) TOsLayer::Sleep(microseconds);
   }
 
@@ -425,6 +426,55 @@ inline int InChild(const std::function<void()>& body) {
   ::waitpid(pid, &status, 0);
   return status;
 }
+
+/// The exit code of a program started by Started whose body raised.
+inline constexpr int kRaisedExit = 251;
+
+/// A second program, started now (a child process), that answers body's result as its exit code (kRaisedExit
+/// for an exception); Ended waits for it.
+inline pid_t Started(const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  int code = kRaisedExit;
+  try {
+    code = body();
+  } catch (...) {
+  }
+  ::_exit(code);
+}
+
+/// The exit code of a program started by Started, -1 when it did not exit.
+inline int Ended(pid_t pid) {
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+/// A pipe by which one program tells another that it stands at a moment (FaultyOs::HoldAt, TellRefusedLock).
+class Signal {
+ public:
+  Signal() {
+    if (::pipe(fds_) != 0) fds_[0] = fds_[1] = -1;
+  }
+  ~Signal() {
+    ::close(fds_[0]);
+    ::close(fds_[1]);
+  }
+  Signal(const Signal&) = delete;
+  Signal& operator=(const Signal&) = delete;
+  int Writer() const { return fds_[1]; }
+  int Reader() const { return fds_[0]; }
+  void Send() const { EXPECT_EQ(::write(fds_[1], "!", 1), 1); }
+  /// Waits for a byte, at most 20 s (a test that went wrong never hangs); false when none came.
+  bool Received() const {
+    pollfd p{fds_[0], POLLIN, 0};
+    char byte = 0;
+    return ::poll(&p, 1, 20000) == 1 && ::read(fds_[0], &byte, 1) == 1;
+  }
+
+ private:
+  int fds_[2] = {-1, -1};
+};
 
 /// The identifier of a process that has ended (a child that exits at once, waited for).
 inline int EndedProcessId() {

@@ -479,3 +479,92 @@ TEST(SaveRecordName, IsBesideTheFileAndFitsTheFileSystem) {
   for (int i = 0; i < 150; ++i) wide += "\xC3\xBC";  // two bytes each: byte 248 is the second of one
   EXPECT_EQ(StringToUtf8(SaveRecordName(Utf8ToString(wide))), "." + wide.substr(0, 247) + ".group");
 }
+
+// [SECTION] the lock of a group's files
+
+TEST(TSaveLock, LoadsShareItASaveHoldsItAloneAndNeitherWaitsWithoutBound) {
+  TempDir dir;
+  const String file = dir / "a";
+  TSaveLock first, second, save;
+  EXPECT_EQ(first.Share(file), ENOENT) << "a load makes no lock file";
+  EXPECT_TRUE(Entries(dir).empty());
+  ASSERT_EQ(save.TakeAlone(file), 0);
+  EXPECT_EQ(save.Name(), dir / ".a.lock");
+  {
+    FaultyOs os;
+    os.SkipSleep = true;
+    EXPECT_EQ(first.Share(file), EWOULDBLOCK);
+    EXPECT_EQ(second.TakeAlone(file), EWOULDBLOCK);
+    EXPECT_FALSE(first.Held() || second.Held());
+    EXPECT_NEAR(static_cast<double>(os.SleptMicros), 2 * 5e6, 2 * 64e3) << "each asked again for about 5 s";
+  }
+  save.Release();
+  EXPECT_EQ(first.Share(file), 0);
+  EXPECT_EQ(second.Share(file), 0);
+  EXPECT_FALSE(first.Alone());
+  {
+    FaultyOs os;
+    os.SkipSleep = true;
+    EXPECT_EQ(save.TakeAlone(file), EWOULDBLOCK);
+  }
+  first.Release();
+  second.Release();
+  EXPECT_EQ(save.TakeAlone(file), 0);
+  EXPECT_TRUE(save.Alone());
+  save.Release();
+  EXPECT_EQ(Entries(dir), std::vector<std::string>{".a.lock"}) << "the lock file is never removed";
+}
+
+TEST(TSaveLock, NoLoadStartsWhileASaveWaits) {
+  // Loads that overlap one another could otherwise keep the lock shared for ever and a save out of it.
+  TempDir dir;
+  const String file = dir / "a";
+  ASSERT_EQ(TSaveLock().TakeAlone(file), 0);  // makes the lock file
+  const Signal go, refused;
+  const pid_t save = Started([&] {  // started before the load's lock: a child shares its parent's open files
+    FaultyOs os;
+    os.TellRefusedLock = refused.Writer();
+    return go.Received() ? TSaveLock().TakeAlone(file) : -1;
+  });
+  TSaveLock load;
+  ASSERT_EQ(load.Share(file), 0);
+  go.Send();
+  ASSERT_TRUE(refused.Received()) << "the save waits for the load";
+  {
+    FaultyOs os;
+    os.SkipSleep = true;
+    EXPECT_EQ(TSaveLock().Share(file), EWOULDBLOCK) << "a load that comes later waits for the save";
+  }
+  load.Release();
+  EXPECT_EQ(Ended(save), 0);
+}
+
+TEST(TSaveLock, AnythingButAWritableRegularFileAtItsName) {
+  const struct {
+    const char* Name;
+    std::function<void(const TempDir&)> Make;
+    bool ReadOnly;  // the folder is mounted read-only
+    int Shared, Alone;
+  } cases[] = {
+      {"a read-only folder", [](const TempDir& dir) { ASSERT_EQ(TSaveLock().TakeAlone(dir / "a"), 0); }, true, 0, EROFS},
+      {"a pipe (never waited for)", [](const TempDir& dir) { ::mkfifo(dir.NativeOf(".a.lock").c_str(), 0600); }, false,
+       ENOLCK, ENOLCK},
+      {"a link to a file elsewhere (never made)",
+       [](const TempDir& dir) { ::symlink(dir.NativeOf("elsewhere").c_str(), dir.NativeOf(".a.lock").c_str()); }, false,
+       ELOOP, ELOOP},
+      {"a folder", [](const TempDir& dir) { ::mkdir(dir.NativeOf(".a.lock").c_str(), 0700); }, false, EISDIR, EISDIR},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TempDir dir;
+    c.Make(dir);
+    const std::vector<std::string> made = Entries(dir);
+    std::unique_ptr<FaultyOs> os = c.ReadOnly ? std::make_unique<ReadOnlyOs>() : std::make_unique<FaultyOs>();
+    TSaveLock lock;
+    EXPECT_EQ(lock.Share(dir / "a"), c.Shared);
+    EXPECT_EQ(lock.Held(), c.Shared == 0);
+    EXPECT_EQ(lock.TakeAlone(dir / "a"), c.Alone);
+    EXPECT_FALSE(lock.Held());
+    EXPECT_EQ(Entries(dir), made);
+  }
+}

@@ -163,6 +163,22 @@ TEST(GeoMapPair, ASaveThatCannotHaveTheLockInTimeChangesNothingAndALoadReadsTheP
   EXPECT_EQ(Load(dir.Native()), (Versions{2, 2}));
 }
 
+TEST(GeoMapPair, ASaveThatCannotSettleAKilledSaveNamesTheFile) {
+  // Regression: a save that failed while it put a killed save right said only "File not found".
+  TempDir dir;
+  const String folder = Utf8ToString(dir.Native());
+  TProbeMap map;
+  SaveVersion(map, folder, 1);
+  const int status = InChild([&] { SaveIn(dir.Native(), 2, [](FaultyOs& os) { os.KillAt(OsCall::Rename, 3); }); });
+  ASSERT_TRUE(WIFSIGNALED(status));  // the record and the calibration renamed, the image not yet
+  {
+    FaultyOs os;
+    os.FailNth(OsCall::Rename, 1, ENOENT);  // the image's rename that finishes the killed save
+    EXPECT_IO_ERROR_IN(SaveVersion(map, folder, 3), 2, dir / "area.jpg");
+  }
+  EXPECT_EQ(Load(dir.Native()), (Versions{2, 2})) << "the next load finishes the killed save";
+}
+
 TEST(GeoMapPair, TwoLoadingProgramsAndOneSavingProgramOver300Saves) {
   // Regression: with two programs loading in a loop while a third saved 300 times, 30 saves failed and one
   // left the new image beside the old calibration for good.

@@ -179,10 +179,14 @@ TEST(GeoMapPair, ASaveThatCannotSettleAKilledSaveNamesTheFile) {
   EXPECT_EQ(Load(dir.Native()), (Versions{2, 2})) << "the next load finishes the killed save";
 }
 
-TEST(GeoMapPair, TwoLoadingProgramsAndOneSavingProgramOver300Saves) {
+TEST(GeoMapPair, TwoLoadingProgramsAndOneSavingProgramSeeOnlyWholePairs) {
   // Regression: with two programs loading in a loop while a third saved 300 times, 30 saves failed and one
   // left the new image beside the old calibration for good.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr int kSaves = 50;  // the sanitizers make each save and load about thirty times slower
+#else
   constexpr int kSaves = 300;
+#endif
   TempDir dir, out;
   TProbeMap map;
   SaveVersion(map, Utf8ToString(dir.Native()), 0);

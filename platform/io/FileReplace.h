@@ -19,7 +19,8 @@
 //  - TSaveGroup publishes several files together: every temporary is written and flushed before the
 //    first rename; when a later rename fails, the files already renamed get their old contents back.
 //    A group that keeps a record (KeepRecord, SaveRecord.h) also survives a kill between its renames:
-//    the record lets the next reader or saver of the files finish the group or undo it.
+//    the record lets the next reader or saver of the files finish the group or undo it; under the lock
+//    of SaveRecord.h (TSaveLock) no other program meets the group half published.
 // How to use: writers rarely touch these classes; they open a TReplacingFileStream (Streams.h) or a text
 // or record file with RewriteReplacing (TextFiles.h, RecordFiles.h), which commit on a successful close.
 // Limits: the folder must be writable and hold a second copy while saving. The new file is a new inode:

@@ -44,6 +44,8 @@ struct TTiming {
   bool Fails() const { return OverFloor() && Ratio() > kMaxRatio; }
 };
 
+// The processor time of one reading by this thread (BestTime.h), which a busy machine does not lengthen by the
+// time the thread waits for a processor; the alarm bounds it in wall time.
 double TimeOf(const std::string& input) {
   const qelta::fuzz::TSweepPlace& place = *qelta::fuzz::detail::gSweepPlace;
   alarm(kSecondsPerRun);

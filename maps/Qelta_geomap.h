@@ -25,7 +25,8 @@
 // Files: the calibration (`geomap`), the landmarks (`gmlandmarks`) and the symbol sets of
 // TSymbolRepository (`lmsymbols`) are line-written XML-like text, read by a start-line search and the
 // foundation's tag scanner over one tag list; nothing is escaped. The map also keeps landmarks (in
-// blocks of 1000, every add and removal asked of the host) and generates blank graticule maps.
+// blocks of 1000, every add and removal asked of the host) and generates blank graticule maps. A map's
+// image and calibration file are saved and loaded as one pair, also beside a second program (SaveMap).
 // Limits: images of at most 3,000,000 pixels; 25 calibration lines of 10 points and 200
 // calibration points. The off-screen pictures keep 32-bit pixels (no 15-bit quantising). Every
 // float that becomes a pixel is rounded half to even and saturated to the 32-bit range.
@@ -143,7 +144,8 @@ void WriteRawCalDataToOpenXMLFile(TextFile& f, bool Header, const String& ID, co
 /// ID) into the record without a map: NumCalLines starts at 0, a missing model attribute gives
 /// cmBiquadraticPn (an unknown one cmUndefined). False, and nothing changed, when the file cannot be
 /// opened or holds no such element. A malformed element raises EQeltaGeoMapError
-/// "ParseCalibData: ..." (invalid line type, point count); what was read before stays.
+/// "ParseCalibData: ..." (invalid line type, point count); what was read before stays. The lock and the
+/// record of the file's pair are taken as TGeoMap::LoadCalDataFromXML takes them.
 bool ParseCalibData(const String& FileName, const String& ID, TCalibData& CalData, TCalibModel& Model);
 /// The same from the stream's position; false for a nil stream.
 bool ParseCalibData(TMemoryStream* Stream, const String& ID, TCalibData& CalData, TCalibModel& Model);
@@ -327,9 +329,12 @@ class TGeoMap : public TCustomControl {
   /// Writes the image as "<name>.jpg" and the calibration as "<name>.xml" beside FileName; MapImgFile
   /// becomes "<name>.jpg" (no folder), the name the calibration gives, so that LoadCalDataFromXML of
   /// "<name>.xml" finds the image beside it from any current folder. The two are saved together: a failure raises EInOutError (the
-  /// calibration) or EFCreateError / EWriteError naming the image, and leaves both old files and
+  /// calibration) or EFCreateError / EWriteError naming the file, and leaves both old files and
   /// MapImgFile as they were. A process killed part way leaves the record ".<name>.xml.group", with
   /// which the next save or load of the calibration file publishes both new files or keeps both old.
+  /// The save holds the pair's lock ".<name>.xml.lock" alone (SaveRecord.h), so that no other program
+  /// loads or saves the pair meanwhile; when others hold it for more than about 5 s the save raises
+  /// EInOutError (code 32) "File in use by another program: "<name>.xml"" and changes nothing.
   void SaveMap(const String& FileName, const String& DataID);
   /// Renames the image file to the 8.3-reduced Name in its folder with its extension; false (and
   /// nothing renamed) without an image file, with an empty name or when the rename fails.
@@ -424,8 +429,9 @@ class TGeoMap : public TCustomControl {
   /// CalcExtentsAndResolution, MapFName := MapImgFile, then the writer with the map's calibration.
   void WriteCalDataToOpenXMLFile(TextFile& f, bool Header, const String& ID);
   /// Creates or overwrites the file with one `geomap` element (declaration included); a failure raises
-  /// EInOutError and keeps the file that was there. What a killed save of the map left beside the file
-  /// is put right first (see LoadCalDataFromXML).
+  /// EInOutError naming the file and keeps the file that was there. It holds the lock of the file's pair
+  /// as SaveMap does, and puts right first what a killed save of the map left beside the file (see
+  /// LoadCalDataFromXML).
   void SaveCalDataAsXML(const String& FileName, const String& ID);
   /// CalcExtentsAndResolution, MapFName := MapImgFile, then the stream form at the stream's position:
   /// declaration and empty line always, resolution always, no UTM zone, hemisphere or ellipsoid,
@@ -439,10 +445,12 @@ class TGeoMap : public TCustomControl {
   /// is what OnMapImageRequest gets and may replace, and MapImgFile keeps MapFName. Then the model is
   /// fitted. False, and nothing changed, when the file cannot be opened or holds no such element.
   /// A malformed element raises EQeltaGeoMapError; what was read before stays.
-  /// The record a killed SaveMap or CreateAndLoadEmptyMap left beside the file is settled first (the
-  /// image and calibration both new, or both old). Where it cannot be (a read-only folder) the record
-  /// stays and the calibration and its image are read from the copies of a whole pair; where there is
-  /// none, EQeltaGeoMapError names the pair's files.
+  /// The load shares the pair's lock (see SaveMap), so it never reads a pair that a save is publishing.
+  /// The record a killed SaveMap or CreateAndLoadEmptyMap left beside the file is settled first, with
+  /// the lock held alone (the image and calibration both new, or both old). Where it cannot be (a
+  /// read-only folder) the record stays and the calibration and its image are read from the copies of a
+  /// whole pair; where there is none, EQeltaGeoMapError names the pair's files. A record that names any
+  /// file but this calibration file and the image it names is passed by and left as it is.
   bool LoadCalDataFromXML(const String& FileName, const String& ID);
   /// The same from the stream's position (a bare image name from the current folder); false for a nil
   /// stream.

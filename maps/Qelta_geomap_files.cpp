@@ -26,7 +26,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <string_view>
 
@@ -34,6 +33,7 @@
 #include "Exceptions.h"
 #include "FileReplace.h"
 #include "FileSys.h"
+#include "Qelta_dstruct_files_internal.h"
 #include "Qelta_geomap.h"
 #include "Qelta_geomap_internal.h"
 #include "Qelta_math1.h"
@@ -103,52 +103,6 @@ void SaveTextFile(const String& FileName, const std::function<void(TextFile&)>& 
   RewriteReplacing(f, group);
   write(f);
   CloseFile(f);
-}
-
-namespace {
-
-[[noreturn]] void RaiseCalibrationError(int e) {
-  throw EInOutError(InOutErrorMessage(InOutErrorCode(e, true)), InOutErrorCode(e, true));
-}
-
-}  // namespace
-
-void SettleBeforeSave(const String& CalName) {
-  TSaveRecord record;
-  int e = record.Read(SaveRecordName(CalName));
-  if (e == 0) e = record.Settle();
-  if (e == ENOTRECOVERABLE) e = record.Discard();  // neither pair is whole: the save writes the files anew
-  if (e != 0) RaiseCalibrationError(e);
-}
-
-bool OpenCalibration(TextFile& f, const String& FileName, TSaveRecord& Group, const String& Prefix) {
-  const String name = FileExists(FileName) ? FileName : ExistingFileName(FileName);
-  const int e = Group.Read(SaveRecordName(name));
-  if (e != 0 && !FileExists(name)) return false;  // nothing to open, whatever kept the record from being read
-  if (e != 0 || (Group.Settle() != 0 && !Group.Whole())) throw EQeltaGeoMapError(Prefix + UnfinishedSaveText(Group));
-  return OpenForReading(f, Group.ReadCopy(name));
-}
-
-String UnfinishedSaveText(const TSaveRecord& Group) {
-  const std::vector<String> files = Group.Files();
-  if (files.empty()) return u"the record \"" + Group.Name() + u"\" of an unfinished save cannot be read";
-  String names;
-  for (const String& file : files) names += (names.empty() ? u"\"" : u" and \"") + file + u"\"";
-  return u"a save of " + names + u" did not finish, and neither the old nor the new files are whole";
-}
-
-void SaveImageAndCalibration(const TGraphic& Image, const String& ImageName, const String& CalName,
-                             const std::function<void(TextFile&)>& writeCal) {
-  SettleBeforeSave(CalName);
-  TSaveGroup group;
-  group.KeepRecord(SaveRecordName(CalName));
-  SaveTextFile(CalName, writeCal, &group);
-  SaveWholeFile(ImageName, [&Image](TStream& s) { Image.SaveToStream(s); }, &group);
-  const int e = group.Commit();
-  if (e == 0) return;
-  // The flush or rename that failed is reported as that file's own writer reports it.
-  if (group.FailedFile() == CalName) RaiseCalibrationError(e);
-  throw EWriteError(SaveFailureText(group.FailedFile(), e));
 }
 
 namespace {
@@ -581,8 +535,11 @@ void TGeoMap::WriteCalDataToOpenXMLFile(TextFile& f, bool Header, const String& 
 }
 
 void TGeoMap::SaveCalDataAsXML(const String& FileName, const String& ID) {
-  map_detail::SettleBeforeSave(FileName);
-  map_detail::SaveTextFile(FileName, [&](TextFile& f) { WriteCalDataToOpenXMLFile(f, true, ID); });
+  map_detail::SaveUnderLock(FileName, [&] {
+    core_detail::OnFile(FileName, [&] {
+      map_detail::SaveTextFile(FileName, [&](TextFile& f) { WriteCalDataToOpenXMLFile(f, true, ID); });
+    });
+  });
 }
 
 void TGeoMap::SaveCalDataAsXML(TStream& Stream, const String& ID) {
@@ -615,13 +572,10 @@ bool TGeoMap::ReadCalDataFromOpenXMLFile(TextFile& f, const String& ID) {
 }
 
 bool TGeoMap::LoadCalDataFromXML(const String& FileName, const String& ID) {
-  TextFile f;
-  TSaveRecord group;
-  if (!map_detail::OpenCalibration(f, FileName, group, ComponentMessage(u""))) return false;
-  TTagReader source(f);
-  const bool found = ReadCalData(source, ID, ExtractFilePath(FileName), &group);
-  CloseFile(f);
-  return found;
+  return map_detail::ReadCalibration(FileName, ComponentMessage(u""), [&](TextFile& f, const TSaveRecord* group) {
+    TTagReader source(f);
+    return ReadCalData(source, ID, ExtractFilePath(FileName), group);
+  });
 }
 
 bool TGeoMap::LoadCalDataFromXML(TMemoryStream* Stream, const String& ID) {
@@ -631,13 +585,10 @@ bool TGeoMap::LoadCalDataFromXML(TMemoryStream* Stream, const String& ID) {
 }
 
 bool ParseCalibData(const String& FileName, const String& ID, TCalibData& CalData, TCalibModel& Model) {
-  TextFile f;
-  TSaveRecord group;
-  if (!map_detail::OpenCalibration(f, FileName, group, u"ParseCalibData: ")) return false;
-  TTagReader source(f);
-  const bool found = ParseFrom(source, ID, CalData, Model);
-  CloseFile(f);
-  return found;
+  return map_detail::ReadCalibration(FileName, u"ParseCalibData: ", [&](TextFile& f, const TSaveRecord*) {
+    TTagReader source(f);
+    return ParseFrom(source, ID, CalData, Model);
+  });
 }
 
 bool ParseCalibData(TMemoryStream* Stream, const String& ID, TCalibData& CalData, TCalibModel& Model) {

@@ -134,19 +134,28 @@ TMapLineSink TextFileSink(TextFile& f);
 /// a failure raises the runtime's EInOutError and keeps the old file. With a group, the group's Commit
 /// publishes it.
 void SaveTextFile(const String& FileName, const std::function<void(TextFile&)>& write, TSaveGroup* group = nullptr);
-/// Saves a map image and its calibration file together: both are written to temporaries and published
-/// by one group, so a failure at any step leaves both old files as they were. Raises as the two writers
-/// do: EFCreateError / EWriteError naming the image, EInOutError for the calibration text.
+/// Runs save, which writes the calibration file CalName (alone or with its image), with the pair's lock
+/// (SaveRecord.h) held alone, after settling what a killed save of the pair left (or dropping its record
+/// when neither pair is whole: the save writes anew). Raises EInOutError naming the file: code 32
+/// ("File in use by another program") when other programs held the lock all through the wait, the
+/// runtime's code of the errno when the lock file or the record cannot be used.
+void SaveUnderLock(const String& CalName, const std::function<void()>& save);
+/// Saves a map image and its calibration file together under SaveUnderLock: both are written to
+/// temporaries and published by one group keeping a record, so a failure at any step leaves both old
+/// files as they were. Raises as the two writers do: EFCreateError / EWriteError naming the image,
+/// EInOutError naming the calibration file.
 void SaveImageAndCalibration(const TGraphic& Image, const String& ImageName, const String& CalName,
                              const std::function<void(TextFile&)>& writeCal);
-/// Before a save of the calibration file: settles the record a killed save of it and its image left
-/// (SaveRecord.h), or drops it when neither pair is whole (the save writes anew); a failure raises
-/// the runtime's EInOutError.
-void SettleBeforeSave(const String& CalName);
-/// Opens the calibration file for reading as OpenForReading does, after settling the record of its
-/// group; where the record stays, opens the copy of the whole pair (Group's ReadCopy then names the
-/// image's). Raises EQeltaGeoMapError (Prefix, then the pair's files) when no pair is whole.
-bool OpenCalibration(TextFile& f, const String& FileName, TSaveRecord& Group, const String& Prefix);
+/// One reading of an opened calibration file; group names the copies of the pair to read the image
+/// from (nullptr when no record of the pair stands). Answers whether the element was found.
+using TCalibrationRead = std::function<bool(TextFile& f, const TSaveRecord* group)>;
+/// Reads the calibration file FileName (found as OpenForReading finds it) with read, its image and it
+/// one whole pair: with the pair's lock shared, after settling a record of a killed save of the pair
+/// with the lock held alone; where no lock can be had (no lock file yet, a read-only folder, others
+/// holding it past the wait), reading again (a few times) while the files changed during a reading. A
+/// record that names other files is read past. False when the calibration file cannot be opened;
+/// raises EQeltaGeoMapError (Prefix, then the pair's files) when no pair is whole.
+bool ReadCalibration(const String& FileName, const String& Prefix, const TCalibrationRead& read);
 /// "a save of "<file>" and "<file>" did not finish, ...": why a record leaves no pair to read.
 String UnfinishedSaveText(const TSaveRecord& Group);
 

@@ -69,7 +69,7 @@ void ExpectIoError(const Writer& w, Scene& scene, const String& file, int code) 
 
 const std::vector<Writer>& Writers() {
   static const std::vector<Writer> writers = {
-      {"TGeoMap::SaveCalDataAsXML", false, [](Scene& s, const String& f) { s.map.SaveCalDataAsXML(f, u"cal"); }},
+      {"TGeoMap::SaveCalDataAsXML", true, [](Scene& s, const String& f) { s.map.SaveCalDataAsXML(f, u"cal"); }},
       {"TGeoMap::SaveLandmarks", true, [](Scene& s, const String& f) { s.map.SaveLandmarks(f, u"trail"); }},
       {"TSymbolRepository::StoreOnFile", false, [](Scene& s, const String& f) { s.rep.StoreOnFile(f, u"set"); }},
       {"TGeoDB::ExportDataDebug", true, [](Scene& s, const String& f) { s.db.ExportDataDebug(f); }},
@@ -137,7 +137,7 @@ TEST(MapWriters, LandmarksAndSymbolsOfAFailedSaveLoadAsBefore) {
 namespace {
 
 // A writer of an image and its calibration file; the image's writer reports by EWriteError naming the
-// file, the calibration's by the runtime's EInOutError.
+// file, the calibration's by the runtime's EInOutError naming the file.
 struct PairWriter {
   const char* Name;
   const char* Image;
@@ -161,7 +161,8 @@ const std::vector<PairWriter>& PairWriters() {
 
 TEST(MapWriters, ImageAndCalibrationAreSavedTogetherOrNotAtAll) {
   // Regression: SaveMap wrote the calibration, then the image; a full disk lost the old image and kept
-  // a calibration that no longer matched it.
+  // a calibration that no longer matched it. Regression: the calibration's failures said only "Disk
+  // write error", without the file.
   struct Case {
     const char* Name;
     OsCall Call;
@@ -169,12 +170,13 @@ TEST(MapWriters, ImageAndCalibrationAreSavedTogetherOrNotAtAll) {
     int Errno;
     bool ImageFails;  // else the calibration's step fails
   };
-  // The calibration is written, flushed and renamed first, then the image.
+  // The calibration is written, flushed and renamed first, then the image; the record is renamed into
+  // place before both.
   const Case cases[] = {
       {"calibration: full disk", OsCall::Write, 1, ENOSPC, false}, {"image: full disk", OsCall::Write, 2, ENOSPC, true},
       {"image: I/O error", OsCall::Write, 2, EIO, true},           {"calibration: flush", OsCall::Fsync, 1, EIO, false},
-      {"image: flush", OsCall::Fsync, 2, ENOSPC, true},            {"calibration: rename", OsCall::Rename, 1, EIO, false},
-      {"image: rename", OsCall::Rename, 2, EIO, true},
+      {"image: flush", OsCall::Fsync, 2, ENOSPC, true},            {"calibration: rename", OsCall::Rename, 2, EIO, false},
+      {"image: rename", OsCall::Rename, 3, EIO, true},
   };
   for (const PairWriter& w : PairWriters()) {
     SCOPED_TRACE(w.Name);
@@ -193,7 +195,7 @@ TEST(MapWriters, ImageAndCalibrationAreSavedTogetherOrNotAtAll) {
           EXPECT_THROW_MSG(w.Save(map, Utf8ToString(dir.Native())), EWriteError,
                            StringToUtf8(SaveFailureText(dir / w.Image, c.Errno)));
         } else {
-          EXPECT_IO_ERROR(w.Save(map, Utf8ToString(dir.Native())), InOutErrorCode(c.Errno, true));
+          EXPECT_IO_ERROR_IN(w.Save(map, Utf8ToString(dir.Native())), InOutErrorCode(c.Errno, true), dir / w.Calibration);
         }
       }
       EXPECT_EQ(dir.Get(w.Image), "the old image");
@@ -245,8 +247,9 @@ using Pair = std::pair<std::string, std::string>;  // the bytes of image and cal
 
 Pair PairIn(const TempDir& dir, const VersionedPair& w) { return {dir.Get(w.Image), dir.Get(w.Calibration)}; }
 
+// The pair and its lock file, which stays.
 std::vector<std::string> PairNames(const VersionedPair& w) {
-  std::vector<std::string> names = {w.Image, w.Calibration};
+  std::vector<std::string> names = {w.Image, w.Calibration, "." + w.Calibration + ".lock"};
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -317,7 +320,7 @@ TEST(MapWriters, ALoadThatCannotPutAKilledSaveRightReadsAWholePair) {
     const Pair fresh = OldAndNew(w, dir, map).second;
     const int status = InChild([&] {
       FaultyOs os;
-      os.KillAt(OsCall::Rename, 2);  // the calibration is renamed, the image not yet
+      os.KillAt(OsCall::Rename, 3);  // the record and the calibration are renamed, the image not yet
       w.Save(map, folder, 1);
     });
     ASSERT_TRUE(WIFSIGNALED(status));

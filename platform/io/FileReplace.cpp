@@ -33,8 +33,11 @@
 namespace qelta {
 
 using platform_detail::BaseName;
+using platform_detail::CreateNamedTemp;
 using platform_detail::FileId;
 using platform_detail::FolderOf;
+using platform_detail::RemoveStaleTemps;
+using platform_detail::ResolveLinks;
 using platform_detail::TempNameFor;
 using platform_detail::WriteAll;
 
@@ -118,7 +121,12 @@ int TempOwner(std::string_view entry, const std::string& prefix, const std::stri
   return ParseTempName(entry, prefix, madeOn, pid) && madeOn == host ? pid : 0;
 }
 
-// Removes the temporaries of target that processes of this host left when they ended part way.
+}  // namespace
+
+// [SECTION] shared with the record of a group: links, temporaries
+
+namespace platform_detail {
+
 void RemoveStaleTemps(const std::string& target) {
   const std::string host = HostPart();
   std::vector<std::string> names;
@@ -130,7 +138,6 @@ void RemoveStaleTemps(const std::string& target) {
   }
 }
 
-// Follows symbolic links to the file they name; a path that does not exist (yet) is the answer itself.
 int ResolveLinks(std::string path, std::string& resolved) {
   for (int hop = 0; hop <= kMaxLinks; ++hop) {
     struct stat st{};
@@ -145,17 +152,6 @@ int ResolveLinks(std::string path, std::string& resolved) {
   return ELOOP;
 }
 
-// [SECTION] OS steps (each answers 0 or an errno)
-
-// The old file must be writable, as an in-place save would need; opening it changes nothing.
-int CheckWritable(const std::string& target) {
-  const int fd = OsLayer().Open(target, O_WRONLY, 0);
-  if (fd < 0) return -fd;
-  OsLayer().Close(fd);
-  return 0;
-}
-
-// Creates a new temporary beside target under a name of its own; answers its handle or -errno.
 int CreateNamedTemp(const std::string& target, int mode, std::string& temp) {
   for (int tries = 0; tries < kMaxNameTries; ++tries) {
     const std::string name = TempNameFor(target);
@@ -165,6 +161,20 @@ int CreateNamedTemp(const std::string& target, int mode, std::string& temp) {
     return fd;
   }
   return -EEXIST;
+}
+
+}  // namespace platform_detail
+
+namespace {
+
+// [SECTION] OS steps (each answers 0 or an errno)
+
+// The old file must be writable, as an in-place save would need; opening it changes nothing.
+int CheckWritable(const std::string& target) {
+  const int fd = OsLayer().Open(target, O_WRONLY, 0);
+  if (fd < 0) return -fd;
+  OsLayer().Close(fd);
+  return 0;
 }
 
 // Creates a new temporary beside target, without a name where the file system allows it (unnamed set
@@ -356,7 +366,10 @@ void TSaveGroup::Abandon(TFileReplacement&& file, int errnoValue) {
   FFiles.push_back(std::move(file));
 }
 
-void TSaveGroup::KeepRecord(const String& recordName) { FRecordName = recordName; }
+void TSaveGroup::KeepRecord(const String& recordName, TContentDigest digest) {
+  FRecordName = recordName;
+  FDigest = std::move(digest);
+}
 
 int TSaveGroup::Commit() {
   FFailedFile.clear();
@@ -453,8 +466,13 @@ int TSaveGroup::WriteRecord(const std::vector<std::string>& backups) {
   for (std::size_t i = 0; i < FFiles.size(); ++i) {
     const TFileReplacement& file = FFiles[i];
     if (file.FTemp.empty()) continue;  // written in place
-    files.push_back({file.FTarget, file.FTemp, backups[i], FileId(file.FTemp), FileId(file.FTarget), false});
-    if (files.back().NewId == 0) return EIO;
+    platform_detail::TRecordedFile f;
+    f.Target = file.FTarget;
+    f.Temp = file.FTemp;
+    f.Backup = backups[i];
+    f.OldId = FileId(file.FTarget);
+    if (const int e = platform_detail::RecordNewContents(f, FDigest)) return e;
+    files.push_back(std::move(f));
   }
   if (files.empty()) return 0;
   const int e = platform_detail::WriteSaveRecord(NativePath(FRecordName), files);

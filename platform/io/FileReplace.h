@@ -19,7 +19,8 @@
 //  - TSaveGroup publishes several files together: every temporary is written and flushed before the
 //    first rename; when a later rename fails, the files already renamed get their old contents back.
 //    A group that keeps a record (KeepRecord, SaveRecord.h) also survives a kill between its renames:
-//    the record lets the next reader or saver of the files finish the group or undo it.
+//    the record lets the next reader or saver of the files finish the group or undo it; under the lock
+//    of SaveRecord.h (TSaveLock) no other program meets the group half published.
 // How to use: writers rarely touch these classes; they open a TReplacingFileStream (Streams.h) or a text
 // or record file with RewriteReplacing (TextFiles.h, RecordFiles.h), which commit on a successful close.
 // Limits: the folder must be writable and hold a second copy while saving. The new file is a new inode:
@@ -32,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "SaveRecord.h"
 #include "Types.h"
 #include "Visibility.h"
 
@@ -112,9 +114,11 @@ class TSaveGroup {
   void Abandon(TFileReplacement&& file, int errnoValue);
   /// Makes Commit keep a record in the file recordName (a platform path, see SaveRecordName) from
   /// before its first rename until every rename is flushed, so that a process killed between two
-  /// renames leaves what TSaveRecord::Settle (SaveRecord.h) finishes. Settle what an earlier commit
-  /// left there before the group's files begin: their saves remove the temporaries the record names.
-  void KeepRecord(const String& recordName);
+  /// renames leaves what TSaveRecord::Settle (SaveRecord.h) finishes; digest, when given, records each
+  /// new file's digest beside its inode and size. Hold the group's TSaveLock alone from before the
+  /// files begin until Commit has returned, and settle what an earlier commit left there first: their
+  /// saves remove the temporaries the record names.
+  void KeepRecord(const String& recordName, TContentDigest digest = {});
   /// Prepares every file, then renames them in the order added. 0, or the errno of the first failure,
   /// with every target as it was before (FailedFile names the file that failed, or the record).
   int Commit();
@@ -137,6 +141,7 @@ class TSaveGroup {
   std::vector<TFileReplacement> FFiles;
   String FFailedFile;
   String FRecordName;       ///< "" when the group keeps no record
+  TContentDigest FDigest;   ///< of the new files in the record; none when empty
   bool FRecorded = false;   ///< the record of the commit under way is written
 };
 

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdio.h>
 #include <sys/time.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -72,6 +73,16 @@ int TOsLayer::FChMod(int fd, int mode) { return Result(::fchmod(fd, static_cast<
 int TOsLayer::LinkHandle(int fd, const std::string& newPath) {
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   return Result(::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, newPath.c_str(), AT_SYMLINK_FOLLOW));
+}
+
+int TOsLayer::LockByte(int fd, int64_t offset, int type) {
+  struct flock lock{};
+  lock.l_type = static_cast<short>(type);
+  lock.l_whence = SEEK_SET;
+  lock.l_start = static_cast<off_t>(offset);
+  lock.l_len = 1;
+  const int rc = Retry([&] { return ::fcntl(fd, F_OFD_SETLK, &lock); });
+  return rc < 0 && (errno == EACCES || errno == EWOULDBLOCK) ? -EAGAIN : Result(rc);  // both mean "held"
 }
 
 int TOsLayer::Stat(const std::string& path, struct stat& st, bool followLinks) {
@@ -162,6 +173,12 @@ int TOsLayer::HostName(std::string& name) {
 }
 
 int TOsLayer::Kill(int pid, int signal) { return Result(::kill(static_cast<pid_t>(pid), signal)); }
+
+void TOsLayer::Sleep(int64_t microseconds) {
+  timespec left{static_cast<time_t>(microseconds / 1000000), static_cast<long>(microseconds % 1000000 * 1000)};
+  while (microseconds > 0 && ::nanosleep(&left, &left) < 0 && errno == EINTR) {
+  }
+}
 
 TOsLayer& OsLayer() { return *gLayer; }
 

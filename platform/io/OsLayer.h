@@ -1,9 +1,9 @@
 #pragma once
 // The one seam between the platform's file services and the operating system.
 // Implements: thin wrappers of the POSIX calls that streams, text files and the file-system helpers
-// use (open, read, write, seek, stat, directory listing, the host name and whether a process lives,
-// ...), each answering the OS's result or a
-// negative errno, and the translation of a 16-bit path into the native UTF-8 path.
+// use (open, read, write, seek, stat, directory listing, locks on bytes of a file, a pause, the host
+// name and whether a process lives, ...), each answering the OS's result or a negative errno, and the
+// translation of a 16-bit path into the native UTF-8 path.
 // Tests replace the layer (SetOsLayer) to inject failed opens, short reads and full disks.
 // Does not implement: anything beyond forwarding; callers own the retry and error policy.
 
@@ -45,6 +45,10 @@ class TOsLayer {
   /// Gives an open file that has no name yet (O_TMPFILE) the name newPath, by a hard link through
   /// /proc/self/fd; never replaces an existing newPath (-EEXIST then).
   virtual int LinkHandle(int fd, const std::string& newPath);
+  /// Takes, changes or drops (F_RDLCK, F_WRLCK, F_UNLCK) the lock of the byte at offset of an open file,
+  /// held by the open file itself (fcntl F_OFD_SETLK: other opens conflict, also in this process; the
+  /// kernel drops it when the last handle closes). Never waits: -EAGAIN while another holds it.
+  virtual int LockByte(int fd, int64_t offset, int type);
 
   // [names]
   /// stat (followLinks) or lstat.
@@ -73,6 +77,8 @@ class TOsLayer {
   virtual int HostName(std::string& name);
   /// Sends signal to process pid (kill(2)); signal 0 only asks whether the process exists.
   virtual int Kill(int pid, int signal);
+  /// Waits that many microseconds (a signal does not cut it short).
+  virtual void Sleep(int64_t microseconds);
 };
 
 /// The layer in use (the POSIX one unless a test installed another).

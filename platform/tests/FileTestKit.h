@@ -1,12 +1,13 @@
 #pragma once
 // Test helpers of the file services: a temporary directory that cleans up after itself, and an OS
 // layer that injects failures (failed opens, short reads, full disks, the n-th write, flush or rename
-// failing, a kill at a chosen call, a file system without unnamed temporaries) into the real POSIX one,
-// saves killed at random moments in child processes, a real pipe fed by a thread, and a host's stream that
-// only goes forward.
+// failing, a kill or a hold at a chosen call, a file system without unnamed temporaries) into the real
+// POSIX one, saves killed at random moments in child processes, second programs and the pipes by which they
+// tell each other where they stand, a real pipe fed by a thread, and a host's stream that only goes forward.
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -178,8 +179,8 @@ inline std::string RestOf(qelta::TStream& s) {
 }
 
 /// Kinds of OS calls that FaultyOs counts and can fail one of (Rename: both kinds of rename; LinkHandle:
-/// naming an unnamed temporary).
-enum class OsCall { Open, Write, Fsync, Rename, Link, FChMod, Close, Unlink, LinkHandle, Count };
+/// naming an unnamed temporary; Lock: a lock on a byte taken, changed or dropped).
+enum class OsCall { Open, Write, Fsync, Rename, Link, FChMod, Close, Unlink, LinkHandle, Lock, Count };
 
 /// The POSIX layer with failures switched on by the test; installed for the object's lifetime.
 class FaultyOs : public qelta::TOsLayer {
@@ -192,6 +193,14 @@ class FaultyOs : public qelta::TOsLayer {
   /// The process kills itself with SIGKILL at the n-th call of that kind from now on, before it is made
   /// (for a child process that shows what a kill at that moment leaves).
   void KillAt(OsCall call, int n) { plan_[Slot(call)] = {calls_[Slot(call)] + n, 0, true}; }
+  /// At the n-th call of that kind from now on the process writes a byte to `tell` and waits for one from
+  /// `wait` before it makes the call: a program held at a chosen moment while a test runs another.
+  void HoldAt(OsCall call, int n, int tell, int wait) { plan_[Slot(call)] = {calls_[Slot(call)] + n, 0, false, tell, wait}; }
+  /// The same at the first opening of a path that ends with nameTail.
+  void HoldAtOpening(const std::string& nameTail, int tell, int wait) {
+    holdTail_ = nameTail;
+    holdOpen_ = {1, 0, false, tell, wait};
+  }
   /// Calls of that kind made since this layer was installed.
   int Calls(OsCall call) const { return calls_[Slot(call)]; }
 
@@ -206,8 +215,16 @@ class FaultyOs : public qelta::TOsLayer {
   int LinkErrno = 0;            ///< hard links are refused with this errno when set (a file system without them)
   std::string Host;             ///< the host name answered when set
   bool SkipFlush = false;       ///< flushes succeed at once without reaching the disk (tests of many saves)
+  bool SkipSleep = false;       ///< pauses end at once: a wait for a lock others hold ends after its last try
+  int TellRefusedLock = -1;     ///< each lock refused because another holds it writes a byte here when set
+  int64_t SleptMicros = 0;      ///< the pauses asked for, in all
 
   int Open(const std::string& path, int flags, int mode) override {
+    if (!holdTail_.empty() && path.size() >= holdTail_.size() &&
+        path.compare(path.size() - holdTail_.size(), holdTail_.size(), holdTail_) == 0) {
+      holdTail_.clear();
+      Hold(holdOpen_);
+    }
     if (const int e = Planned(OsCall::Open)) return e;
     if (OpenErrno) return -OpenErrno;
     if (TmpFileErrno && (flags & O_TMPFILE) == O_TMPFILE) return -TmpFileErrno;
@@ -274,24 +291,49 @@ class FaultyOs : public qelta::TOsLayer {
     if (const int e = Planned(OsCall::Unlink)) return e;
     return TOsLayer::Unlink(path);
   }
+  int LockByte(int fd, int64_t offset, int type) override {
+    if (const int e = Planned(OsCall::Lock)) return e;
+    const int rc = TOsLayer::LockByte(fd, offset, type);
+    if (rc == -EAGAIN && TellRefusedLock >= 0) Tell(TellRefusedLock);
+    return rc;
+  }
+  void Sleep(int64_t microseconds) override {
+    SleptMicros += microseconds;
+    if (!SkipSleep) TOsLayer::Sleep(microseconds);
+  }
 
  private:
   struct Plan {
     int At = 0;  ///< the call number that fails, 0 for none
     int Errno = 0;
     bool Kill = false;
+    int Tell = -1, Wait = -1;  ///< a hold: told, then waited for
   };
   static std::size_t Slot(OsCall call) { return static_cast<std::size_t>(call); }
-  // Counts the call; answers -errno when the plan makes this one fail (and kills when planned so).
+  static void Tell(int fd) {
+    const char byte = 1;
+    while (::write(fd, &byte, 1) < 0 && errno == EINTR) {
+    }
+  }
+  static void Hold(const Plan& plan) {
+    Tell(plan.Tell);
+    char byte = 0;
+    while (::read(plan.Wait, &byte, 1) < 0 && errno == EINTR) {
+    }
+  }
+  // Counts the call; answers -errno when the plan makes this one fail (kills or holds when planned so).
   int Planned(OsCall call) {
     const std::size_t slot = Slot(call);
     if (++calls_[slot] != plan_[slot].At) return 0;
     if (plan_[slot].Kill) ::kill(::getpid(), SIGKILL);
+    if (plan_[slot].Tell >= 0) Hold(plan_[slot]);
     return -plan_[slot].Errno;
   }
 
   std::array<int, static_cast<std::size_t>(OsCall::Count)> calls_{};
   std::array<Plan, static_cast<std::size_t>(OsCall::Count)> plan_{};
+  std::string holdTail_;
+  Plan holdOpen_;
   qelta::TOsLayer* previous_ = nullptr;
 };
 
@@ -384,6 +426,55 @@ inline int InChild(const std::function<void()>& body) {
   ::waitpid(pid, &status, 0);
   return status;
 }
+
+/// The exit code of a program started by Started whose body raised.
+inline constexpr int kRaisedExit = 251;
+
+/// A second program, started now (a child process), that answers body's result as its exit code (kRaisedExit
+/// for an exception); Ended waits for it.
+inline pid_t Started(const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  int code = kRaisedExit;
+  try {
+    code = body();
+  } catch (...) {
+  }
+  ::_exit(code);
+}
+
+/// The exit code of a program started by Started, -1 when it did not exit.
+inline int Ended(pid_t pid) {
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+/// A pipe by which one program tells another that it stands at a moment (FaultyOs::HoldAt, TellRefusedLock).
+class Signal {
+ public:
+  Signal() {
+    if (::pipe(fds_) != 0) fds_[0] = fds_[1] = -1;
+  }
+  ~Signal() {
+    ::close(fds_[0]);
+    ::close(fds_[1]);
+  }
+  Signal(const Signal&) = delete;
+  Signal& operator=(const Signal&) = delete;
+  int Writer() const { return fds_[1]; }
+  int Reader() const { return fds_[0]; }
+  void Send() const { EXPECT_EQ(::write(fds_[1], "!", 1), 1); }
+  /// Waits for a byte, at most 20 s (a test that went wrong never hangs); false when none came.
+  bool Received() const {
+    pollfd p{fds_[0], POLLIN, 0};
+    char byte = 0;
+    return ::poll(&p, 1, 20000) == 1 && ::read(fds_[0], &byte, 1) == 1;
+  }
+
+ private:
+  int fds_[2] = {-1, -1};
+};
 
 /// The identifier of a process that has ended (a child that exits at once, waited for).
 inline int EndedProcessId() {

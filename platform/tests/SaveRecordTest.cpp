@@ -102,10 +102,11 @@ void KilledAfterTheFirstRename(const TempDir& dir, bool dropNewB) {
     for (const std::string& t : NewCopiesOf(dir, "b")) ::unlink(dir.NativeOf(t).c_str());
 }
 
-// A file layer whose second rename and every later one fail: a group cannot put its first file back.
+// A file layer whose renames after the record's and the first file's fail: a group cannot put its first
+// file back.
 struct StuckOs : FaultyOs {
   int RenameReplacing(const std::string& from, const std::string& to) override {
-    return ++renames >= 2 ? -EIO : FaultyOs::RenameReplacing(from, to);
+    return ++renames >= 3 ? -EIO : FaultyOs::RenameReplacing(from, to);
   }
   int renames = 0;
 };
@@ -152,7 +153,8 @@ TEST(TSaveRecord, AGroupSurvivesAKillAtEveryStepOfItsCommit) {
 }
 
 TEST(TSaveRecord, AKillWhileSettlingLeavesARecordThatSettlesTheSameWay) {
-  const KillMoment states[] = {{OsCall::Link, 2}, {OsCall::Rename, 2}, {OsCall::Rename, 3}};
+  // Renames: the record's, then a's, b's and c's.
+  const KillMoment states[] = {{OsCall::Link, 2}, {OsCall::Rename, 3}, {OsCall::Rename, 4}};
   const auto setup = [](FaultyOs& os) { os.SkipFlush = true; };
   TempDir dir;
   for (const KillMoment& state : states) {
@@ -239,7 +241,7 @@ TEST(TSaveRecord, NamesItsFilesFromItsOwnFolderWhateverTheyHold) {
   for (std::size_t i = 0; i < names.size(); ++i) dir.Put("before/" + names[i], old[i]);
   const int status = InChild([&] {
     FaultyOs os;
-    os.KillAt(OsCall::Rename, 2);
+    os.KillAt(OsCall::Rename, 3);  // after the record's rename and the first file's
     SaveGroup(dir.NativeOf("before"), names, fresh);
   });
   ASSERT_TRUE(WIFSIGNALED(status));
@@ -254,7 +256,9 @@ TEST(TSaveRecord, NamesItsFilesFromItsOwnFolderWhateverTheyHold) {
 
 // [SECTION] records cut short, damaged or hostile
 
-TEST(TSaveRecord, ARecordCutShortOrDamagedIsRemovedAndTouchesNoFile) {
+TEST(TSaveRecord, ARecordCutShortOrDamagedIsLeftAloneAndTouchesNoFile) {
+  // A group save renames its record into place whole: any other text at its name was not written by one,
+  // and a reader neither follows nor removes it (a save's own record replaces it).
   TempDir dir;
   const std::string temp = ".a.host.123.0123456789ab.tmp";
   const auto inode = [&](const std::string& name) {
@@ -286,7 +290,10 @@ TEST(TSaveRecord, ARecordCutShortOrDamagedIsRemovedAndTouchesNoFile) {
       {"an inode past 64 bits", head + "new 18446744073709551616 " + temp + "\n" + tail},
       {"no new contents", head + "new 0 " + temp + "\n" + tail},
       {"lines after the end", sound + "file a\n"},
-      {"another version", "QeltaSaveRecord 2\n" + sound.substr(18)},
+      {"another version", "QeltaSaveRecord 3\n" + sound.substr(18)},
+      {"version 2 without size and digest", "QeltaSaveRecord 2\n" + sound.substr(18)},
+      {"a digest of other characters", head + "new " + inode(temp) + " 5 ab+c " + temp + "\n" + tail},
+      {"a size past 63 bits", head + "new " + inode(temp) + " 9223372036854775808 - " + temp + "\n" + tail},
       {"no file", "QeltaSaveRecord 1\nend\n"},
       {"65 files", many + "end\n"},
       {"2 MiB of one byte", std::string(2 << 20, 'a')},
@@ -301,37 +308,41 @@ TEST(TSaveRecord, ARecordCutShortOrDamagedIsRemovedAndTouchesNoFile) {
     TSaveRecord record;
     ASSERT_EQ(record.Read(dir / kRecord), 0);
     EXPECT_TRUE(record.Exists());
+    EXPECT_FALSE(record.Sound());
     EXPECT_TRUE(record.Files().empty());
     EXPECT_TRUE(record.Whole());
     EXPECT_EQ(record.ReadCopy(dir / "a"), dir / "a");
     EXPECT_EQ(record.Settle(), 0);
-    EXPECT_EQ(Entries(dir), (std::vector<std::string>{temp, "a", "b"}));
+    EXPECT_EQ(Entries(dir), (std::vector<std::string>{kRecord, temp, "a", "b"}));
     EXPECT_EQ(dir.Get("a"), "A-old");
+    EXPECT_EQ(dir.Get(kRecord), text);
   }
   reset();
   dir.Put(kRecord, soundRecord());
   EXPECT_EQ(Settle(dir), 0);
-  EXPECT_EQ(Entries(dir), (std::vector<std::string>{"a", "b"})) << "the sound record is finished";
+  EXPECT_EQ(Entries(dir), (std::vector<std::string>{"a", "b"})) << "the sound record (of version 1) is finished";
   EXPECT_EQ(dir.Get("a"), "A-new");
 }
 
 TEST(TSaveRecord, APipeInItsPlaceIsNotWaitedFor) {
-  // A record is a regular file: a pipe with nobody writing would block a reader for ever.
+  // A record is a regular file: a pipe with nobody writing would block a reader for ever. It is no record,
+  // and not the reader's to remove.
   TempDir dir;
   PutOld(dir);
   ASSERT_EQ(::mkfifo(dir.NativeOf(kRecord).c_str(), 0600), 0);
   TSaveRecord record;
   ASSERT_EQ(record.Read(dir / kRecord), 0);
-  EXPECT_TRUE(record.Exists());
+  EXPECT_FALSE(record.Exists());
   EXPECT_TRUE(record.Files().empty());
   EXPECT_EQ(record.Settle(), 0);
-  EXPECT_EQ(Entries(dir), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(Entries(dir), (std::vector<std::string>{kRecord, "a", "b"}));
 }
 
 // [SECTION] the commit that writes the record
 
 TEST(TSaveRecord, AFailedCommitLeavesTheOldFilesAndNoRecord) {
-  // Flushes: the three temporaries, the record, its folder; writes: the three files, the record.
+  // Flushes: the three temporaries, the record, its folder; writes: the three files, the record; renames:
+  // the record, then the files.
   const struct {
     const char* Name;
     OsCall Call;
@@ -340,7 +351,8 @@ TEST(TSaveRecord, AFailedCommitLeavesTheOldFilesAndNoRecord) {
     const char* Failed;
   } cases[] = {
       {"full disk at the record", OsCall::Write, 4, ENOSPC, kRecord}, {"the record's flush", OsCall::Fsync, 4, EIO, kRecord},
-      {"its folder's flush", OsCall::Fsync, 5, EIO, kRecord},       {"the second rename", OsCall::Rename, 2, EIO, "b"},
+      {"its folder's flush", OsCall::Fsync, 5, EIO, kRecord},       {"the record's rename", OsCall::Rename, 1, EIO, kRecord},
+      {"the second file's rename", OsCall::Rename, 3, EIO, "b"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -466,4 +478,93 @@ TEST(SaveRecordName, IsBesideTheFileAndFitsTheFileSystem) {
   std::string wide = "x";
   for (int i = 0; i < 150; ++i) wide += "\xC3\xBC";  // two bytes each: byte 248 is the second of one
   EXPECT_EQ(StringToUtf8(SaveRecordName(Utf8ToString(wide))), "." + wide.substr(0, 247) + ".group");
+}
+
+// [SECTION] the lock of a group's files
+
+TEST(TSaveLock, LoadsShareItASaveHoldsItAloneAndNeitherWaitsWithoutBound) {
+  TempDir dir;
+  const String file = dir / "a";
+  TSaveLock first, second, save;
+  EXPECT_EQ(first.Share(file), ENOENT) << "a load makes no lock file";
+  EXPECT_TRUE(Entries(dir).empty());
+  ASSERT_EQ(save.TakeAlone(file), 0);
+  EXPECT_EQ(save.Name(), dir / ".a.lock");
+  {
+    FaultyOs os;
+    os.SkipSleep = true;
+    EXPECT_EQ(first.Share(file), EWOULDBLOCK);
+    EXPECT_EQ(second.TakeAlone(file), EWOULDBLOCK);
+    EXPECT_FALSE(first.Held() || second.Held());
+    EXPECT_NEAR(static_cast<double>(os.SleptMicros), 2 * 5e6, 2 * 64e3) << "each asked again for about 5 s";
+  }
+  save.Release();
+  EXPECT_EQ(first.Share(file), 0);
+  EXPECT_EQ(second.Share(file), 0);
+  EXPECT_FALSE(first.Alone());
+  {
+    FaultyOs os;
+    os.SkipSleep = true;
+    EXPECT_EQ(save.TakeAlone(file), EWOULDBLOCK);
+  }
+  first.Release();
+  second.Release();
+  EXPECT_EQ(save.TakeAlone(file), 0);
+  EXPECT_TRUE(save.Alone());
+  save.Release();
+  EXPECT_EQ(Entries(dir), std::vector<std::string>{".a.lock"}) << "the lock file is never removed";
+}
+
+TEST(TSaveLock, NoLoadStartsWhileASaveWaits) {
+  // Loads that overlap one another could otherwise keep the lock shared for ever and a save out of it.
+  TempDir dir;
+  const String file = dir / "a";
+  ASSERT_EQ(TSaveLock().TakeAlone(file), 0);  // makes the lock file
+  const Signal go, refused;
+  const pid_t save = Started([&] {  // started before the load's lock: a child shares its parent's open files
+    FaultyOs os;
+    os.TellRefusedLock = refused.Writer();
+    return go.Received() ? TSaveLock().TakeAlone(file) : -1;
+  });
+  TSaveLock load;
+  ASSERT_EQ(load.Share(file), 0);
+  go.Send();
+  ASSERT_TRUE(refused.Received()) << "the save waits for the load";
+  {
+    FaultyOs os;
+    os.SkipSleep = true;
+    EXPECT_EQ(TSaveLock().Share(file), EWOULDBLOCK) << "a load that comes later waits for the save";
+  }
+  load.Release();
+  EXPECT_EQ(Ended(save), 0);
+}
+
+TEST(TSaveLock, AnythingButAWritableRegularFileAtItsName) {
+  const struct {
+    const char* Name;
+    std::function<void(const TempDir&)> Make;
+    bool ReadOnly;  // the folder is mounted read-only
+    int Shared, Alone;
+  } cases[] = {
+      {"a read-only folder", [](const TempDir& dir) { ASSERT_EQ(TSaveLock().TakeAlone(dir / "a"), 0); }, true, 0, EROFS},
+      {"a pipe (never waited for)", [](const TempDir& dir) { ::mkfifo(dir.NativeOf(".a.lock").c_str(), 0600); }, false,
+       ENOLCK, ENOLCK},
+      {"a link to a file elsewhere (never made)",
+       [](const TempDir& dir) { ::symlink(dir.NativeOf("elsewhere").c_str(), dir.NativeOf(".a.lock").c_str()); }, false,
+       ELOOP, ELOOP},
+      {"a folder", [](const TempDir& dir) { ::mkdir(dir.NativeOf(".a.lock").c_str(), 0700); }, false, EISDIR, EISDIR},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TempDir dir;
+    c.Make(dir);
+    const std::vector<std::string> made = Entries(dir);
+    std::unique_ptr<FaultyOs> os = c.ReadOnly ? std::make_unique<ReadOnlyOs>() : std::make_unique<FaultyOs>();
+    TSaveLock lock;
+    EXPECT_EQ(lock.Share(dir / "a"), c.Shared);
+    EXPECT_EQ(lock.Held(), c.Shared == 0);
+    EXPECT_EQ(lock.TakeAlone(dir / "a"), c.Alone);
+    EXPECT_FALSE(lock.Held());
+    EXPECT_EQ(Entries(dir), made);
+  }
 }

@@ -1,7 +1,7 @@
 // Fixed-seed mutation driver for the fuzz targets (the libFuzzer build replaces it).
 //
 //   fuzz_<name> <corpus dir> [iterations] [seed]
-//   fuzz_<name> --linear [byte ...]          (the linear-time sweep, LinearSweep.cpp)
+//   fuzz_<name> --linear [byte | pattern | bytes | patterns ...]   (the linear-time sweep, LinearSweep.cpp)
 //
 // Runs every seed file once as it is, then `iterations` mutants: each picks a seed (or splices two) and applies
 // one to eight edits (bit flips, random and boundary bytes, inserted numbers and line ends, deleted, repeated or
@@ -263,8 +263,10 @@ int RunLinearSweep(int argc, char** argv);  // LinearSweep.cpp
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s <corpus dir> [iterations] [seed]\n       %s --linear [byte ...]\n", argv[0],
-                 argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s <corpus dir> [iterations] [seed]\n"
+                 "       %s --linear [byte | pattern | bytes | patterns ...]\n",
+                 argv[0], argv[0]);
     return 2;
   }
   for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL, SIGALRM}) std::signal(sig, OnSignal);

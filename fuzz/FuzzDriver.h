@@ -18,14 +18,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace qelta::fuzz {
 
-/// Where the linear-time sweep (LinearSweep.cpp) puts a run of one byte for this target, and how it sees that
-/// the reader reached the run. Every target names one with QELTA_FUZZ_SWEEP.
+/// Where the linear-time sweep (LinearSweep.cpp) puts a run of one byte or of a repeated pattern for this target,
+/// and how it sees that the reader reached the run. Every target names one with QELTA_FUZZ_SWEEP.
 struct TSweepPlace {
   /// The input with `run` where the format holds text, inside the opening the library's own writer makes
   /// (an element with its signature, a record, a header) and whatever closes it.
   std::string (*Frame)(std::string_view run);
-  /// Reads Frame(run) as the target does; true when the result holds the run (the n bytes of `byte`).
-  bool (*Holds)(std::string_view input, char byte, std::size_t n);
+  /// Reads Frame(run) as the target does; true when what it read shows that it reached the run and read it where
+  /// it was put: it holds the run there (as the format reads it, as much as it keeps) and what the frame puts
+  /// after it, or, for a run that leaves no text of its own (pixels, cells, blanks read over), what follows it.
+  bool (*Holds)(std::string_view input, std::string_view run);
   /// The bytes the place holds as text: for each, Holds must answer true. For any other byte the opening is the
   /// same, so the reader comes to the run just as far; the sweep times those too.
   std::string_view TextBytes = "abcxyzABCXYZ019";
@@ -35,6 +37,10 @@ struct TSweepPlace {
   /// What the sweep times, for a target that does more than read: the reading of the input. The whole target
   /// when not given.
   void (*Timed)(std::string_view input) = nullptr;
+  /// True for a pattern of the sweep (one period: the repeated bytes, or a nest's opening and closing) that the
+  /// place cannot hold, as it ends the place early or breaks what the frame puts after it (SweepKit.h has the
+  /// usual ones). Such a pattern runs bare only; every other is placed too, and Holds must answer true for it.
+  bool (*Unplaced)(std::string_view pattern) = nullptr;
 };
 
 namespace detail {
@@ -84,7 +90,8 @@ inline String ScratchFileWith(const uint8_t* data, size_t size) {
 
 }  // namespace qelta::fuzz
 
-/// Names this target's sweep place: QELTA_FUZZ_SWEEP(frame, holds[, text bytes[, bare[, timed]]]).
+/// Names this target's sweep place: QELTA_FUZZ_SWEEP(frame, holds[, text bytes[, bare[, timed]]]), or the
+/// fields by name (QELTA_FUZZ_SWEEP(.Frame = ..., .Holds = ..., .Unplaced = ...)).
 #define QELTA_FUZZ_SWEEP(...)                                                                   \
   namespace {                                                                                   \
   const bool qeltaSweepNamed =                                                                  \

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the targets' sweep places (QELTA_FUZZ_SWEEP): a writer's output as bytes, with the marker it was
 // given replaced by the run, and whether a text a reader made holds the run.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -80,13 +81,40 @@ inline std::string BitmapOfRun(std::string_view run) {
 /// The marker as the library's text.
 inline String MarkerText() { return AnsiToString(kMarker); }
 
-/// True when the text holds n characters of the byte (read as Windows-1252 or as its code).
-inline bool HoldsRun(const String& text, char byte, std::size_t n) {
-  const Char code = static_cast<unsigned char>(byte), ansi = AnsiToString(std::string(1, byte))[0];
-  std::size_t count = 0;
-  for (Char c : text) count += c == code || c == ansi;
-  return count >= n;
+/// True when the text holds the part (its first `keep` characters, for a format that keeps no more).
+inline bool HoldsText(const String& text, const String& part, std::size_t keep = String::npos) {
+  return text.find(part.substr(0, keep)) != String::npos;
 }
+
+/// True when the text holds the run (its first `keep` bytes), read as Windows-1252 or byte by byte as codes.
+inline bool HoldsRun(const String& text, std::string_view run, std::size_t keep = std::string_view::npos) {
+  const std::string_view part = run.substr(0, keep);
+  String codes(part.size(), u'\0');
+  std::transform(part.begin(), part.end(), codes.begin(), [](char c) { return Char(static_cast<unsigned char>(c)); });
+  return HoldsText(text, AnsiToString(part)) || HoldsText(text, codes);
+}
+
+/// True when the text holds the run or, for a format that decodes what it reads (entity references), the run as
+/// `decode` makes it (its first `keep` characters).
+template <typename Decode>
+bool HoldsDecodedRun(const String& text, std::string_view run, Decode decode, std::size_t keep = String::npos) {
+  return HoldsRun(text, run, keep) || HoldsText(text, decode(AnsiToString(run)), keep);
+}
+
+// --- places a pattern ends early (TSweepPlace::Unplaced) ---
+
+/// True when the pattern holds any of the bytes.
+inline bool HasAny(std::string_view pattern, std::string_view bytes) {
+  return pattern.find_first_of(bytes) != std::string_view::npos;
+}
+/// A place inside one line: a line end ends it.
+inline bool EndsALine(std::string_view pattern) { return HasAny(pattern, "\r\n"); }
+/// A quoted attribute value on one line: a quote ends the value, a line end the line.
+inline bool EndsAnAttribute(std::string_view pattern) { return HasAny(pattern, "\"\r\n"); }
+/// A quoted attribute value of a tag read up to its first '>': that ends the tag too.
+inline bool EndsATag(std::string_view pattern) { return HasAny(pattern, "\">\r\n"); }
+/// A place that holds only bytes of one kind (the digits of a number): every pattern runs bare only.
+inline bool HoldsNoPattern(std::string_view) { return true; }
 
 /// The input as the scratch file; its name as the library takes it.
 inline String ScratchOf(std::string_view input) {

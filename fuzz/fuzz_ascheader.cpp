@@ -34,18 +34,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 // The run as the header's comment line, written by the data table.
 QELTA_FUZZ_SWEEP(
-    [](std::string_view run) {
-      qelta::TDataTable t(nullptr);
-      t.Resize(2, 2);
-      t.SetFComment(qelta::fuzz::MarkerText());
-      return qelta::fuzz::FramedBy([&](qelta::TStream& s) { t.ExportAsASC(s, 3); }, run);
-    },
-    [](std::string_view input, char byte, std::size_t n) {
-      qelta::TMemoryStream s;
-      qelta::fuzz::Fill(s, input);
-      qelta::String comment;
-      int columns = 0, rows = 0;
-      bool a = false, b = false, c = false, d = false;
-      return qelta::ReadHeaderOfASC(s, comment, columns, rows, a, b, c, d) == 0 && columns == 2 &&
-             qelta::fuzz::HoldsRun(comment, byte, n);
-    })
+        .Frame =
+            [](std::string_view run) {
+              qelta::TDataTable t(nullptr);
+              t.Resize(2, 2);
+              t.SetFComment(qelta::fuzz::MarkerText());
+              return qelta::fuzz::FramedBy([&](qelta::TStream& s) { t.ExportAsASC(s, 3); }, run);
+            },
+        .Holds =
+            [](std::string_view input, std::string_view run) {
+              qelta::TMemoryStream s;
+              qelta::fuzz::Fill(s, input);
+              qelta::String comment;
+              int columns = 0, rows = 0;
+              bool a = false, b = false, c = false, d = false;
+              return qelta::ReadHeaderOfASC(s, comment, columns, rows, a, b, c, d) == 0 && columns == 2 &&
+                     qelta::fuzz::HoldsRun(comment, run);
+            },
+        .Unplaced = qelta::fuzz::EndsALine)

@@ -1,4 +1,6 @@
 // ASCII85 decoding (DecodeASCII85 between streams): any text decodes, bad groups reported by code.
+#include <algorithm>
+
 #include "FuzzDriver.h"
 #include "Qelta_dstruct.h"
 #include "Streams.h"
@@ -21,9 +23,13 @@ QELTA_FUZZ_SWEEP(
       std::string encoded = qelta::fuzz::WrittenBy([&](qelta::TStream& s) { qelta::EncodeASCII85(source, s); });
       return encoded.insert(encoded.size() - 2, run);
     },
-    [](std::string_view input, char, std::size_t n) {
+    [](std::string_view input, std::string_view run) {
       qelta::TMemoryStream source, target;
       qelta::fuzz::Fill(source, input);
-      return qelta::DecodeASCII85(source, target) == 0 && static_cast<std::size_t>(target.Size()) >= n / 5 * 4;
+      // Five characters of the alphabet make four bytes, line ends are read over; other bytes the decoder
+      // reports and reads over to the end mark.
+      const int code = qelta::DecodeASCII85(source, target);
+      const auto digits = std::count_if(run.begin(), run.end(), [](char c) { return c != '\r' && c != '\n'; });
+      return code == 0 ? target.Size() >= digits / 5 * 4 : source.Position() == source.Size();
     },
     "abcABC019")

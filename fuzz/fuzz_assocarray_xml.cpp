@@ -2,6 +2,7 @@
 // (AddXMLAttributes): any bytes read or answer false.
 #include "FuzzDriver.h"
 #include "Qelta_dstruct.h"
+#include "Qelta_streams.h"
 #include "Streams.h"
 #include "SweepKit.h"
 
@@ -24,9 +25,10 @@ QELTA_FUZZ_SWEEP(
       a.Add(u"after", qelta::Variant(2.5));
       return qelta::fuzz::FramedBy([&](qelta::TStream& s) { a.WriteToXMLStream(s, true, u"sweep"); }, run);
     },
-    [](std::string_view input, char byte, std::size_t n) {
+    [](std::string_view input, std::string_view run) {
       qelta::TMemoryStream s;
       qelta::fuzz::Fill(s, input);
       qelta::TAssocArray a(nullptr);
-      return a.ReadFromXMLStream(s, u"") && qelta::fuzz::HoldsRun(a.ResolveAsString(u"text"), byte, n);
+      return a.ReadFromXMLStream(s, u"") &&
+             qelta::fuzz::HoldsDecodedRun(a.ResolveAsString(u"text"), run, qelta::XmlUnescape);
     })

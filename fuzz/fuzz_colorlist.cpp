@@ -13,18 +13,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 // The run as the comment after the middle colour, the last colour after it.
 QELTA_FUZZ_SWEEP(
-    [](std::string_view run) {
-      qelta::TColorArray a(nullptr);
-      a.Resize(3);
-      a.SetColorElem(1, 0x00FF00);
-      a.SetColorElem(2, 0x123456);
-      a.SetColorElem(3, 0x0000FF);
-      a.StoreOnFile(1, 3, qelta::fuzz::ScratchName());
-      std::string bytes = qelta::fuzz::ScratchBytes();
-      return bytes.insert(bytes.find("123456") + 6, " " + std::string(run));
-    },
-    [](std::string_view input, char, std::size_t) {
-      qelta::TColorArray a(nullptr);
-      return a.LoadFromFile(qelta::fuzz::ScratchOf(input), true) && a.Size() == 3 && a.GetColorElem(2) == 0x123456 &&
-             a.GetColorElem(3) == 0x0000FF;
-    })
+        .Frame =
+            [](std::string_view run) {
+              qelta::TColorArray a(nullptr);
+              a.Resize(3);
+              a.SetColorElem(1, 0x00FF00);
+              a.SetColorElem(2, 0x123456);
+              a.SetColorElem(3, 0x0000FF);
+              a.StoreOnFile(1, 3, qelta::fuzz::ScratchName());
+              std::string bytes = qelta::fuzz::ScratchBytes();
+              return bytes.insert(bytes.find("123456") + 6, " " + std::string(run));
+            },
+        .Holds =
+            [](std::string_view input, std::string_view) {
+              qelta::TColorArray a(nullptr);
+              return a.LoadFromFile(qelta::fuzz::ScratchOf(input), true) && a.Size() == 3 &&
+                     a.GetColorElem(2) == 0x123456 && a.GetColorElem(3) == 0x0000FF;
+            },
+        .Unplaced = qelta::fuzz::EndsALine)

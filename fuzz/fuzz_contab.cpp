@@ -21,16 +21,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 // The run as the structure's name, the atoms after it.
 QELTA_FUZZ_SWEEP(
-    [](std::string_view run) {
-      qelta::TCTab t(nullptr);
-      qelta::fuzz::Ethanol(t);
-      t.SetStrucName(qelta::fuzz::MarkerText());
-      return qelta::fuzz::ReplaceMarker(
-          qelta::fuzz::WrittenToScratch([&](qelta::TextFile& f) { t.WriteToClearTextFile(f); }), qelta::fuzz::kMarker,
-          run);
-    },
-    [](std::string_view input, char byte, std::size_t n) {
-      const auto name = qelta::fuzz::ReadThreeAtoms(
-          input, [](qelta::TCTab& t, qelta::TextFile& f) { return t.ReadFromClearTextFile(f); });
-      return name && qelta::fuzz::HoldsRun(*name, byte, n);
-    })
+        .Frame =
+            [](std::string_view run) {
+              qelta::TCTab t(nullptr);
+              qelta::fuzz::Ethanol(t);
+              t.SetStrucName(qelta::fuzz::MarkerText());
+              return qelta::fuzz::ReplaceMarker(
+                  qelta::fuzz::WrittenToScratch([&](qelta::TextFile& f) { t.WriteToClearTextFile(f); }),
+                  qelta::fuzz::kMarker, run);
+            },
+        .Holds =
+            [](std::string_view input, std::string_view run) {
+              const auto name = qelta::fuzz::ReadThreeAtoms(
+                  input, [](qelta::TCTab& t, qelta::TextFile& f) { return t.ReadFromClearTextFile(f); });
+              return name && qelta::fuzz::HoldsRun(*name, run);
+            },
+        .Unplaced = qelta::fuzz::EndsALine)

@@ -32,14 +32,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 // The run as the file's comment line, the points after it.
 QELTA_FUZZ_SWEEP(
-    [](std::string_view run) {
-      qelta::TCurveFit fit(nullptr);
-      fit.EnterStatValue(1, 2);
-      fit.EnterStatValue(3, 4);
-      fit.ExportAsASC(qelta::fuzz::ScratchName(), qelta::fuzz::MarkerText(), 3);
-      return qelta::fuzz::ReplaceMarker(qelta::fuzz::ScratchBytes(), qelta::fuzz::kMarker, run);
-    },
-    [](std::string_view input, char, std::size_t) {
-      qelta::TCurveFit fit(nullptr);
-      return fit.ImportASC(qelta::fuzz::ScratchOf(input)) == 0 && fit.NumData() == 2 && fit.GetDataY(2) == 4;
-    })
+        .Frame =
+            [](std::string_view run) {
+              qelta::TCurveFit fit(nullptr);
+              fit.EnterStatValue(1, 2);
+              fit.EnterStatValue(3, 4);
+              fit.ExportAsASC(qelta::fuzz::ScratchName(), qelta::fuzz::MarkerText(), 3);
+              return qelta::fuzz::ReplaceMarker(qelta::fuzz::ScratchBytes(), qelta::fuzz::kMarker, run);
+            },
+        .Holds =
+            [](std::string_view input, std::string_view) {
+              qelta::TCurveFit fit(nullptr);
+              return fit.ImportASC(qelta::fuzz::ScratchOf(input)) == 0 && fit.NumData() == 2 && fit.GetDataY(2) == 4;
+            },
+        .Unplaced = qelta::fuzz::EndsALine)

@@ -8,6 +8,7 @@
 #include "Encoding.h"
 #include "FuzzDriver.h"
 #include "Qelta_datatable.h"
+#include "Qelta_stringl.h"
 #include "SweepKit.h"
 
 namespace {
@@ -66,15 +67,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 // The run as the table's comment, the cells after it.
 QELTA_FUZZ_SWEEP(
-    [](std::string_view run) {
-      qelta::TDataTable t(nullptr);
-      Prepare(t);
-      t.SetFComment(qelta::fuzz::MarkerText());
-      return qelta::fuzz::FramedBy([&](qelta::TStream& s) { t.ExportAsASC(s, 3); }, run);
-    },
-    [](std::string_view input, char byte, std::size_t n) {
-      qelta::TMemoryStream s;
-      qelta::fuzz::Fill(s, input);
-      qelta::TDataTable t(nullptr);
-      return t.ImportASC(s) == 0 && t.GetElem(2, 2) == 1.5 && qelta::fuzz::HoldsRun(t.Comment(), byte, n);
-    })
+        .Frame =
+            [](std::string_view run) {
+              qelta::TDataTable t(nullptr);
+              Prepare(t);
+              t.SetFComment(qelta::fuzz::MarkerText());
+              return qelta::fuzz::FramedBy([&](qelta::TStream& s) { t.ExportAsASC(s, 3); }, run);
+            },
+        .Holds =
+            [](std::string_view input, std::string_view run) {
+              qelta::TMemoryStream s;
+              qelta::fuzz::Fill(s, input);
+              qelta::TDataTable t(nullptr);
+              return t.ImportASC(s) == 0 && t.GetElem(2, 2) == 1.5 &&
+                     qelta::fuzz::HoldsDecodedRun(t.Comment(), run, qelta::RemoveControlChars);
+            },
+        .Unplaced = qelta::fuzz::EndsALine)

@@ -36,17 +36,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 // The run as a column's name in the header record, which keeps its first 50 characters; the cells after it.
 QELTA_FUZZ_SWEEP(
-    [](std::string_view run) {
-      qelta::TDataTable t(nullptr);
-      t.Resize(2, 2);
-      t.SetElem(2, 2, 1.5);
-      t.SetColName(1, std::string(qelta::fuzz::kMarker));
-      t.ExportAsCSV(qelta::fuzz::ScratchName(), 3, qelta::csvSemicolon, true, false);
-      return qelta::fuzz::ReplaceMarker(qelta::fuzz::ScratchBytes(), qelta::fuzz::kMarker, run);
-    },
-    [](std::string_view input, char byte, std::size_t n) {
-      qelta::TDataTable t(nullptr);
-      return t.ImportFromCSV(qelta::fuzz::ScratchOf(input), qelta::csvSemicolon, true, false) == 0 &&
-             t.GetElem(2, 2) == 1.5 &&
-             qelta::fuzz::HoldsRun(qelta::fuzz::TextOf(t.GetColName(1)), byte, std::min<std::size_t>(n, 50));
-    })
+        .Frame =
+            [](std::string_view run) {
+              qelta::TDataTable t(nullptr);
+              t.Resize(2, 2);
+              t.SetElem(2, 2, 1.5);
+              t.SetColName(1, std::string(qelta::fuzz::kMarker));
+              t.ExportAsCSV(qelta::fuzz::ScratchName(), 3, qelta::csvSemicolon, true, false);
+              return qelta::fuzz::ReplaceMarker(qelta::fuzz::ScratchBytes(), qelta::fuzz::kMarker, run);
+            },
+        .Holds =
+            [](std::string_view input, std::string_view run) {
+              qelta::TDataTable t(nullptr);
+              return t.ImportFromCSV(qelta::fuzz::ScratchOf(input), qelta::csvSemicolon, true, false) == 0 &&
+                     t.GetElem(2, 2) == 1.5 && qelta::fuzz::HoldsRun(qelta::fuzz::TextOf(t.GetColName(1)), run, 50);
+            },
+        // The delimiter ends the field, a line end the record.
+        .Unplaced = [](std::string_view pattern) { return qelta::fuzz::HasAny(pattern, ";\r\n"); })

@@ -33,8 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 // The run as the quoted literal text of the pattern, which the date shown keeps, a text to scan after it.
-QELTA_FUZZ_SWEEP([](std::string_view run) { return "'" + std::string(run) + "' hh:nn\n12:30"; },
-                 [](std::string_view input, char byte, std::size_t n) {
-                   const qelta::String pattern = qelta::fuzz::TextOf(input.substr(0, input.find('\n')));
-                   return qelta::fuzz::HoldsRun(qelta::FormatDateTimePattern(pattern, 45285.75), byte, n);
-                 })
+QELTA_FUZZ_SWEEP(
+        .Frame = [](std::string_view run) { return "'" + std::string(run) + "' hh:nn\n12:30"; },
+        .Holds =
+            [](std::string_view input, std::string_view run) {
+              const qelta::String pattern = qelta::fuzz::TextOf(input.substr(0, input.find('\n')));
+              return qelta::fuzz::HoldsRun(qelta::FormatDateTimePattern(pattern, 45285.75), run);
+            },
+        // A quote ends the quoted text, LF the pattern.
+        .Unplaced = [](std::string_view pattern) { return qelta::fuzz::HasAny(pattern, "'\n"); })

@@ -194,13 +194,13 @@ QELTA_FUZZ_SWEEP(
       if (bytes.empty()) bytes = Written(run.size());
       return std::string(bytes).replace(bytes.find(std::string(run.size(), 'q')), run.size(), run);
     },
-    [](std::string_view input, char byte, std::size_t n) {
+    [](std::string_view input, std::string_view run) {
       WriteFiles(reinterpret_cast<const uint8_t*>(input.data()), input.size());
       qelta::TGeoDB db(nullptr);
       db.SetDBName(qelta::Utf8ToString(Folder() + "/fz"));
       qelta::TMetaInfo m;
       qelta::TMemoryStream blob;
-      return db.NumEntries() == 3 && db.RetrieveBLOB(2, m, blob) && qelta::fuzz::BytesOf(blob) == std::string(n, byte);
+      return db.NumEntries() == 3 && db.RetrieveBLOB(2, m, blob) && qelta::fuzz::BytesOf(blob) == run;
     },
     "abcxyzABCXYZ019",
     // A bare run: each of the seven files a seventh of it.

@@ -5,6 +5,7 @@
 
 #include "FuzzDriver.h"
 #include "Qelta_geomap.h"
+#include "StrUtils.h"
 #include "Streams.h"
 #include "SweepKit.h"
 
@@ -43,17 +44,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 // The run as the map's caption.
 QELTA_FUZZ_SWEEP(
-    [](std::string_view run) {
-      qelta::TCalibData record;
-      record.Caption = qelta::fuzz::MarkerText();
-      const std::string written = qelta::fuzz::WrittenToScratch([&](qelta::TextFile& f) {
-        qelta::WriteRawCalDataToOpenXMLFile(f, true, u"sweep", record, qelta::cmBiquadraticPn);
-      });
-      return qelta::fuzz::ReplaceMarker(written, qelta::fuzz::kMarker, run);
-    },
-    [](std::string_view input, char byte, std::size_t n) {
-      qelta::TCalibData record;
-      qelta::TCalibModel model = qelta::cmUndefined;
-      return qelta::ParseCalibData(qelta::fuzz::ScratchOf(input), u"", record, model) &&
-             qelta::fuzz::HoldsRun(record.Caption, byte, n);
-    })
+        .Frame =
+            [](std::string_view run) {
+              qelta::TCalibData record;
+              record.Caption = qelta::fuzz::MarkerText();
+              const std::string written = qelta::fuzz::WrittenToScratch([&](qelta::TextFile& f) {
+                qelta::WriteRawCalDataToOpenXMLFile(f, true, u"sweep", record, qelta::cmBiquadraticPn);
+              });
+              return qelta::fuzz::ReplaceMarker(written, qelta::fuzz::kMarker, run);
+            },
+        .Holds =
+            [](std::string_view input, std::string_view run) {
+              qelta::TCalibData record;
+              qelta::TCalibModel model = qelta::cmUndefined;
+              return qelta::ParseCalibData(qelta::fuzz::ScratchOf(input), u"", record, model) &&
+                     qelta::fuzz::HoldsDecodedRun(record.Caption, run, qelta::Trim);
+            },
+        .Unplaced = qelta::fuzz::EndsAnAttribute)

@@ -46,16 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 // The run as the pixels of a bitmap the library writes (BitmapOfRun), behind a first byte that picks ".bmp".
-QELTA_FUZZ_SWEEP(
-    [](std::string_view run) { return "b" + qelta::fuzz::BitmapOfRun(run); },
-    [](std::string_view input, char, std::size_t n) {
-      const std::string& file = Named(".bmp");
-      if (FILE* f = std::fopen(file.c_str(), "wb")) {
-        std::fwrite(input.data() + 1, 1, input.size() - 1, f);
-        std::fclose(f);
-      }
-      qelta::TGeoMap map(nullptr);
-      map.SetSuppressPaint(true);
-      map.SetMapImgName(qelta::Utf8ToString(file));
-      return map.MapImgWidth() == 256 && map.MapImgHeight() == static_cast<int>(n / 768);
-    })
+QELTA_FUZZ_SWEEP([](std::string_view run) { return "b" + qelta::fuzz::BitmapOfRun(run); },
+                 [](std::string_view input, std::string_view run) {
+                   const std::string& file = Named(".bmp");
+                   if (FILE* f = std::fopen(file.c_str(), "wb")) {
+                     std::fwrite(input.data() + 1, 1, input.size() - 1, f);
+                     std::fclose(f);
+                   }
+                   qelta::TGeoMap map(nullptr);
+                   map.SetSuppressPaint(true);
+                   map.SetMapImgName(qelta::Utf8ToString(file));
+                   return map.MapImgWidth() == 256 && map.MapImgHeight() == static_cast<int>(run.size() / 768);
+                 })

@@ -21,19 +21,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 // The run as a landmark's caption, which keeps its first 80 characters, between two landmarks.
 QELTA_FUZZ_SWEEP(
-    [](std::string_view run) {
-      qelta::TGeoMap map(nullptr);
-      map.SetSuppressPaint(true);
-      map.AddLandMark(1, 2, 3);
-      map.AddLandMark(4, 5, 6, qelta::fuzz::MarkerText(), 10, qelta::clRed);
-      map.AddLandMark(7, 8, 9);
-      map.SaveLandmarks(qelta::fuzz::ScratchName(), u"sweep");
-      return qelta::fuzz::ReplaceMarker(qelta::fuzz::ScratchBytes(), qelta::fuzz::kMarker, run);
-    },
-    [](std::string_view input, char byte, std::size_t n) {
-      qelta::TGeoMap map(nullptr);
-      map.SetSuppressPaint(true);
-      return map.LoadLandMarks(qelta::fuzz::ScratchOf(input), u"") && map.NumLandMarks() == 3 &&
-             qelta::fuzz::HoldsRun(qelta::fuzz::TextOf(map.GetLandMarkData(2).Caption.Text), byte,
-                                   std::min<std::size_t>(n, 80));
-    })
+        .Frame =
+            [](std::string_view run) {
+              qelta::TGeoMap map(nullptr);
+              map.SetSuppressPaint(true);
+              map.AddLandMark(1, 2, 3);
+              map.AddLandMark(4, 5, 6, qelta::fuzz::MarkerText(), 10, qelta::clRed);
+              map.AddLandMark(7, 8, 9);
+              map.SaveLandmarks(qelta::fuzz::ScratchName(), u"sweep");
+              return qelta::fuzz::ReplaceMarker(qelta::fuzz::ScratchBytes(), qelta::fuzz::kMarker, run);
+            },
+        .Holds =
+            [](std::string_view input, std::string_view run) {
+              qelta::TGeoMap map(nullptr);
+              map.SetSuppressPaint(true);
+              return map.LoadLandMarks(qelta::fuzz::ScratchOf(input), u"") && map.NumLandMarks() == 3 &&
+                     qelta::fuzz::HoldsRun(qelta::fuzz::TextOf(map.GetLandMarkData(2).Caption.Text), run, 80);
+            },
+        .Unplaced = qelta::fuzz::EndsATag)

@@ -17,17 +17,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 // The run as a symbol's name, which keeps its first 40 characters, between two symbols.
 QELTA_FUZZ_SWEEP(
-    [](std::string_view run) {
-      qelta::TSymbolRepository rep(nullptr);
-      rep.SetNEntries(3);
-      qelta::TSymbol symbol = rep.GetValues(2);
-      symbol.Name = std::string(qelta::fuzz::kMarker);
-      rep.SetValues(2, symbol);
-      rep.StoreOnFile(qelta::fuzz::ScratchName(), u"sweep");
-      return qelta::fuzz::ReplaceMarker(qelta::fuzz::ScratchBytes(), qelta::fuzz::kMarker, run);
-    },
-    [](std::string_view input, char byte, std::size_t n) {
-      qelta::TSymbolRepository rep(nullptr);
-      return rep.LoadFromFile(qelta::fuzz::ScratchOf(input), u"") && rep.NumEntries() == 3 &&
-             qelta::fuzz::HoldsRun(qelta::fuzz::TextOf(rep.GetValues(2).Name), byte, std::min<std::size_t>(n, 40));
-    })
+        .Frame =
+            [](std::string_view run) {
+              qelta::TSymbolRepository rep(nullptr);
+              rep.SetNEntries(3);
+              qelta::TSymbol symbol = rep.GetValues(2);
+              symbol.Name = std::string(qelta::fuzz::kMarker);
+              rep.SetValues(2, symbol);
+              rep.StoreOnFile(qelta::fuzz::ScratchName(), u"sweep");
+              return qelta::fuzz::ReplaceMarker(qelta::fuzz::ScratchBytes(), qelta::fuzz::kMarker, run);
+            },
+        .Holds =
+            [](std::string_view input, std::string_view run) {
+              qelta::TSymbolRepository rep(nullptr);
+              return rep.LoadFromFile(qelta::fuzz::ScratchOf(input), u"") && rep.NumEntries() == 3 &&
+                     qelta::fuzz::HoldsRun(qelta::fuzz::TextOf(rep.GetValues(2).Name), run, 40);
+            },
+        .Unplaced = qelta::fuzz::EndsATag)

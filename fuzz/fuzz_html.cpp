@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 // The run as the text of a paragraph of a template, between a placeholder and an entity.
 QELTA_FUZZ_SWEEP([](std::string_view run) { return "<p><#name a=1>" + std::string(run) + "&amp;</p>"; },
-                 [](std::string_view input, char byte, std::size_t n) {
-                   return qelta::fuzz::HoldsRun(qelta::ResolveHTMLEntities(qelta::fuzz::TextOf(input)), byte, n);
+                 [](std::string_view input, std::string_view run) {
+                   return qelta::fuzz::HoldsDecodedRun(qelta::ResolveHTMLEntities(qelta::fuzz::TextOf(input)), run,
+                                                       qelta::ResolveHTMLEntities);
                  })

@@ -29,10 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 // The run as the pixels of a bitmap the library writes (BitmapOfRun).
-QELTA_FUZZ_SWEEP(
-    [](std::string_view run) { return qelta::fuzz::BitmapOfRun(run); },
-    [](std::string_view input, char, std::size_t n) {
-      qelta::TBitmap b;
-      b.LoadFromBytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(input.data()), input.size()));
-      return b.Width() == 256 && b.Height() == static_cast<int>(n / 768);
-    })
+QELTA_FUZZ_SWEEP([](std::string_view run) { return qelta::fuzz::BitmapOfRun(run); },
+                 [](std::string_view input, std::string_view run) {
+                   qelta::TBitmap b;
+                   b.LoadFromBytes(
+                       std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(input.data()), input.size()));
+                   return b.Width() == 256 && b.Height() == static_cast<int>(run.size() / 768);
+                 })

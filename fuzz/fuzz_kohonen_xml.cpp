@@ -11,6 +11,7 @@
 #include "Exceptions.h"
 #include "FuzzDriver.h"
 #include "Qelta_kohonen.h"
+#include "Qelta_streams.h"
 #include "Streams.h"
 #include "SweepKit.h"
 
@@ -52,9 +53,9 @@ QELTA_FUZZ_SWEEP(
       k.SetComment(qelta::fuzz::MarkerText());
       return qelta::fuzz::FramedBy([&](qelta::TStream& s) { k.WriteToXMLStream(s, true, u"sweep"); }, run);
     },
-    [](std::string_view input, char byte, std::size_t n) {
+    [](std::string_view input, std::string_view run) {
       qelta::TMemoryStream s;
       qelta::fuzz::Fill(s, input);
       qelta::TKohonen k(nullptr);
-      return k.ReadFromXMLStream(s, u"") && qelta::fuzz::HoldsRun(k.Comment(), byte, n);
+      return k.ReadFromXMLStream(s, u"") && qelta::fuzz::HoldsDecodedRun(k.Comment(), run, qelta::XmlUnescape);
     })

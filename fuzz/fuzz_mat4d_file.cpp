@@ -52,12 +52,12 @@ QELTA_FUZZ_SWEEP(
       std::string bytes = qelta::fuzz::ScratchBytes();
       return bytes.replace(4096, std::string::npos, run);
     },
-    [](std::string_view input, char, std::size_t n) {
+    [](std::string_view input, std::string_view run) {
       qelta::TMat4D m(nullptr);
       try {
         m.LoadBinary(qelta::fuzz::ScratchOf(input), 1, 1);
       } catch (const qelta::Exception&) {
         return false;
       }
-      return m.NrOfColumns() == 512 && m.NrOfRows() == static_cast<int>(n / 4096);
+      return m.NrOfColumns() == 512 && m.NrOfRows() == static_cast<int>(run.size() / 4096);
     })

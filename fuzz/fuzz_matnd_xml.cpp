@@ -10,6 +10,7 @@
 #include "Exceptions.h"
 #include "FuzzDriver.h"
 #include "Qelta_matrix.h"
+#include "StrUtils.h"
 #include "Streams.h"
 #include "SweepKit.h"
 
@@ -36,16 +37,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 // The run as the element's id, which the reader keeps.
 QELTA_FUZZ_SWEEP(
-    [](std::string_view run) {
-      qelta::TMat3D m(nullptr);
-      m.Resize(2, 2, 2);
-      m.SetVal(2, 2, 2, 1.5);
-      return qelta::fuzz::FramedBy([&](qelta::TStream& s) { m.WriteToXMLStream(s, true, qelta::fuzz::MarkerText()); },
-                                   run);
-    },
-    [](std::string_view input, char byte, std::size_t n) {
-      qelta::TMemoryStream s;
-      qelta::fuzz::Fill(s, input);
-      qelta::TMat3D m(nullptr);
-      return m.ReadFromXMLStream(s, u"") && m.GetVal(2, 2, 2) == 1.5 && qelta::fuzz::HoldsRun(m.DataID(), byte, n);
-    })
+        .Frame =
+            [](std::string_view run) {
+              qelta::TMat3D m(nullptr);
+              m.Resize(2, 2, 2);
+              m.SetVal(2, 2, 2, 1.5);
+              return qelta::fuzz::FramedBy(
+                  [&](qelta::TStream& s) { m.WriteToXMLStream(s, true, qelta::fuzz::MarkerText()); }, run);
+            },
+        .Holds =
+            [](std::string_view input, std::string_view run) {
+              qelta::TMemoryStream s;
+              qelta::fuzz::Fill(s, input);
+              qelta::TMat3D m(nullptr);
+              return m.ReadFromXMLStream(s, u"") && m.GetVal(2, 2, 2) == 1.5 &&
+                     qelta::fuzz::HoldsDecodedRun(m.DataID(), run, qelta::Trim);
+            },
+        .Unplaced = qelta::fuzz::EndsAnAttribute)

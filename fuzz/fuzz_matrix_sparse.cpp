@@ -23,7 +23,7 @@ QELTA_FUZZ_SWEEP(
       return bytes.replace(bytes.size() - triples * std::size_t{12}, std::string::npos,
                            run.substr(0, triples * std::size_t{12}));
     },
-    [](std::string_view input, char, std::size_t) {
+    [](std::string_view input, std::string_view) {
       qelta::TIntMatrix m(nullptr);
       return !m.LoadSparseMat(qelta::fuzz::ScratchOf(input)) &&
              m.LastLoadError().find(u"triple ") != qelta::String::npos;

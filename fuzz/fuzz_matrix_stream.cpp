@@ -30,9 +30,9 @@ QELTA_FUZZ_SWEEP(
       std::string bytes = qelta::fuzz::WrittenBy([&](qelta::TStream& s) { m.SaveToStream(s, 1, 1, 1, rows); });
       return bytes.replace(bytes.size() - run.size() / 10 * 10, std::string::npos, run);
     },
-    [](std::string_view input, char, std::size_t n) {
+    [](std::string_view input, std::string_view run) {
       qelta::TMemoryStream s;
       qelta::fuzz::Fill(s, input);
       qelta::TMatrix m(nullptr);
-      return m.LoadFromStream(&s, true) && m.NrOfRows() == static_cast<int>(n / 10);
+      return m.LoadFromStream(&s, true) && m.NrOfRows() == static_cast<int>(run.size() / 10);
     })

@@ -17,16 +17,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 // The run as the number of a cell (a run of zeros is a number), the cells after it.
 QELTA_FUZZ_SWEEP(
-    [](std::string_view run) {
-      qelta::TMatrix m(nullptr);
-      m.Resize(2, 2);
-      m.SetVal(1, 1, 123456789);
-      m.SetVal(2, 2, -2);
-      m.StoreOnFile(1, 1, 2, 2, qelta::fuzz::ScratchName());
-      return qelta::fuzz::ReplaceMarker(qelta::fuzz::ScratchBytes(), "123456789", run);
-    },
-    [](std::string_view input, char, std::size_t) {
-      qelta::TMatrix m(nullptr);
-      return m.LoadFromFile(qelta::fuzz::ScratchOf(input), true) && m.GetVal(1, 1) == 0 && m.GetVal(2, 2) == -2;
-    },
-    "0")
+        .Frame =
+            [](std::string_view run) {
+              qelta::TMatrix m(nullptr);
+              m.Resize(2, 2);
+              m.SetVal(1, 1, 123456789);
+              m.SetVal(2, 2, -2);
+              m.StoreOnFile(1, 1, 2, 2, qelta::fuzz::ScratchName());
+              return qelta::fuzz::ReplaceMarker(qelta::fuzz::ScratchBytes(), "123456789", run);
+            },
+        .Holds =
+            [](std::string_view input, std::string_view) {
+              qelta::TMatrix m(nullptr);
+              return m.LoadFromFile(qelta::fuzz::ScratchOf(input), true) && m.GetVal(1, 1) == 0 && m.GetVal(2, 2) == -2;
+            },
+        .TextBytes = "0", .Unplaced = qelta::fuzz::HoldsNoPattern)

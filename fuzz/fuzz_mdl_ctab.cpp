@@ -27,15 +27,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 // The run at the end of the first atom line, past its fields; the atoms after it.
 QELTA_FUZZ_SWEEP(
-    [](std::string_view run) {
-      qelta::TCTab t(nullptr);
-      qelta::fuzz::Ethanol(t);
-      std::string bytes = qelta::fuzz::WrittenBy([&](qelta::TStream& s) { t.WriteToMDLCTabStream(s); });
-      const std::size_t firstAtom = bytes.find('\n') + 1;
-      return bytes.insert(bytes.find_first_of("\r\n", firstAtom), " " + std::string(run));
-    },
-    [](std::string_view input, char, std::size_t) {
-      return qelta::fuzz::ReadThreeAtoms(input,
-                                         [](qelta::TCTab& t, qelta::TextFile& f) { return t.ReadFromMDLCTabFile(f); })
-          .has_value();
-    })
+        .Frame =
+            [](std::string_view run) {
+              qelta::TCTab t(nullptr);
+              qelta::fuzz::Ethanol(t);
+              std::string bytes = qelta::fuzz::WrittenBy([&](qelta::TStream& s) { t.WriteToMDLCTabStream(s); });
+              const std::size_t firstAtom = bytes.find('\n') + 1;
+              return bytes.insert(bytes.find_first_of("\r\n", firstAtom), " " + std::string(run));
+            },
+        .Holds =
+            [](std::string_view input, std::string_view) {
+              return qelta::fuzz::ReadThreeAtoms(
+                         input, [](qelta::TCTab& t, qelta::TextFile& f) { return t.ReadFromMDLCTabFile(f); })
+                  .has_value();
+            },
+        .Unplaced = qelta::fuzz::EndsALine)

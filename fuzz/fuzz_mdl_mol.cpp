@@ -35,14 +35,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 // The run as the comment line of the header, the atoms after it.
 QELTA_FUZZ_SWEEP(
-    [](std::string_view run) {
-      qelta::TCTab t(nullptr);
-      qelta::fuzz::Ethanol(t);
-      return qelta::fuzz::FramedBy(
-          [&](qelta::TStream& s) { t.WriteToMDLMolStream(s, u"FZ", u"sweep", 1, qelta::fuzz::MarkerText()); }, run);
-    },
-    [](std::string_view input, char, std::size_t) {
-      return qelta::fuzz::ReadThreeAtoms(input,
-                                         [](qelta::TCTab& t, qelta::TextFile& f) { return t.ReadFromMDLMolFile(f); })
-          .has_value();
-    })
+        .Frame =
+            [](std::string_view run) {
+              qelta::TCTab t(nullptr);
+              qelta::fuzz::Ethanol(t);
+              return qelta::fuzz::FramedBy(
+                  [&](qelta::TStream& s) { t.WriteToMDLMolStream(s, u"FZ", u"sweep", 1, qelta::fuzz::MarkerText()); },
+                  run);
+            },
+        .Holds =
+            [](std::string_view input, std::string_view) {
+              return qelta::fuzz::ReadThreeAtoms(
+                         input, [](qelta::TCTab& t, qelta::TextFile& f) { return t.ReadFromMDLMolFile(f); })
+                  .has_value();
+            },
+        .Unplaced = qelta::fuzz::EndsALine)

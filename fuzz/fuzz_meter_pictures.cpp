@@ -29,15 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 // The run as the pixels of a bitmap the library writes (BitmapOfRun).
-QELTA_FUZZ_SWEEP(
-    [](std::string_view run) { return qelta::fuzz::BitmapOfRun(run); },
-    [](std::string_view input, char, std::size_t) {  // a picture that does not load raises
-      const qelta::String name = qelta::fuzz::ScratchOf(input);
-      qelta::TMeter meter(nullptr);
-      try {
-        meter.SetBackGroundImg(name);
-      } catch (const qelta::Exception&) {
-        return false;
-      }
-      return meter.BackGroundImg() == name;
-    })
+QELTA_FUZZ_SWEEP([](std::string_view run) { return qelta::fuzz::BitmapOfRun(run); },
+                 [](std::string_view input, std::string_view) {  // a picture that does not load raises
+                   const qelta::String name = qelta::fuzz::ScratchOf(input);
+                   qelta::TMeter meter(nullptr);
+                   try {
+                     meter.SetBackGroundImg(name);
+                   } catch (const qelta::Exception&) {
+                     return false;
+                   }
+                   return meter.BackGroundImg() == name;
+                 })

@@ -49,10 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 // The run as a field of the clipboard's first line, the numbers of the next line after it.
-QELTA_FUZZ_SWEEP([](std::string_view run) { return "1.5\t" + std::string(run) + "\r\n3.0\t4.0\r\n"; },
-                 [](std::string_view input, char, std::size_t) {
-                   TClipEditor editor;
-                   qelta::Clipboard()->SetAsText(qelta::fuzz::TextOf(input));
-                   editor.Extract();
-                   return editor.GetElem(3, 3) == 4.0;
-                 })
+QELTA_FUZZ_SWEEP(
+        .Frame = [](std::string_view run) { return "1.5\t" + std::string(run) + "\r\n3.0\t4.0\r\n"; },
+        .Holds =
+            [](std::string_view input, std::string_view) {
+              TClipEditor editor;
+              qelta::Clipboard()->SetAsText(qelta::fuzz::TextOf(input));
+              editor.Extract();
+              return editor.GetElem(3, 3) == 4.0;
+            },
+        .Unplaced = qelta::fuzz::EndsALine)

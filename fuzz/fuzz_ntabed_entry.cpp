@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 // The run as a line typed between two labels of the nominal column: the label after it is committed.
 QELTA_FUZZ_SWEEP([](std::string_view run) { return "red\n" + std::string(run) + "\nBlue"; },
-                 [](std::string_view input, char, std::size_t) {
+                 [](std::string_view input, std::string_view) {
                    TEntryEditor editor;
                    const qelta::String text = qelta::fuzz::TextOf(input);
                    for (std::size_t start = 0; start <= text.size();) {

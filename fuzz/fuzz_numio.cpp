@@ -90,21 +90,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 // The run as the digits of a number's fraction, given as the controls' text and pasted into the input control.
 // The sweep times that, not the keys: a key checks the whole text it makes, so typing n keys takes n times a text
 // of n, as a person types it.
-QELTA_FUZZ_SWEEP([](std::string_view run) { return "0." + std::string(run); },
-                 [](std::string_view input, char byte, std::size_t n) {
-                   TNumIO2 nio(nullptr);
-                   nio.SetInputFormat(itFloat);
-                   nio.SetText(qelta::fuzz::TextOf(input));
-                   return qelta::fuzz::HoldsRun(nio.Text(), byte, n);
-                 },
-                 "0", nullptr,
-                 [](std::string_view input) {
-                   const String text = qelta::fuzz::TextOf(input);
-                   TNumIO edit(nullptr);
-                   TNumIO2 nio(nullptr);
-                   ReadText(text, edit, nio);
-                   Clipboard()->SetAsText(text);
-                   nio.SetInputFormat(itFloat);
-                   nio.SetText(String());
-                   Press(nio, u'V', false, true);
-                 })
+QELTA_FUZZ_SWEEP(
+        .Frame = [](std::string_view run) { return "0." + std::string(run); },
+        .Holds =
+            [](std::string_view input, std::string_view run) {
+              TNumIO2 nio(nullptr);
+              nio.SetInputFormat(itFloat);
+              nio.SetText(qelta::fuzz::TextOf(input));
+              return qelta::fuzz::HoldsRun(nio.Text(), run);
+            },
+        .TextBytes = "0",
+        .Timed =
+            [](std::string_view input) {
+              const String text = qelta::fuzz::TextOf(input);
+              TNumIO edit(nullptr);
+              TNumIO2 nio(nullptr);
+              ReadText(text, edit, nio);
+              Clipboard()->SetAsText(text);
+              nio.SetInputFormat(itFloat);
+              nio.SetText(String());
+              Press(nio, u'V', false, true);
+            },
+        .Unplaced = qelta::fuzz::HoldsNoPattern)

@@ -17,9 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 // The run as the comment line of a model file, the model's lines after it.
-QELTA_FUZZ_SWEEP([](std::string_view run) { return std::string(run) + "\r\n3 2\r\n1.5 2.5\r\n"; },
-                 [](std::string_view input, char byte, std::size_t n) {
-                   const qelta::String file = qelta::fuzz::ScratchOf(input);
-                   qelta::String comment;
-                   return qelta::LoadPLSModelComment(file, comment) && qelta::fuzz::HoldsRun(comment, byte, n);
-                 })
+QELTA_FUZZ_SWEEP(
+        .Frame = [](std::string_view run) { return std::string(run) + "\r\n3 2\r\n1.5 2.5\r\n"; },
+        .Holds =
+            [](std::string_view input, std::string_view run) {
+              const qelta::String file = qelta::fuzz::ScratchOf(input);
+              qelta::String comment;
+              return qelta::LoadPLSModelComment(file, comment) && qelta::fuzz::HoldsRun(comment, run);
+            },
+        .Unplaced = qelta::fuzz::EndsALine)

@@ -28,7 +28,7 @@ QELTA_FUZZ_SWEEP(
       std::string bytes = qelta::fuzz::ScratchBytes();
       return bytes.insert(bytes.size() / 2, run.substr(0, run.size() / 104 * 104));
     },
-    [](std::string_view input, char, std::size_t) {
+    [](std::string_view input, std::string_view) {
       qelta::TRChart chart(nullptr);
       chart.LoadData(qelta::fuzz::ScratchOf(input), false);
       return chart.NumItems() == 2 && chart.GetChartItem(1).Text == "after";

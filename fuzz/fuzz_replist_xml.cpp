@@ -2,6 +2,7 @@
 // or answer -1 or -2 with the data unchanged.
 #include "FuzzDriver.h"
 #include "Qelta_replist.h"
+#include "Qelta_streams.h"
 #include "Streams.h"
 #include "SweepKit.h"
 
@@ -29,7 +30,8 @@ QELTA_FUZZ_SWEEP(
       d.SetComment(qelta::fuzz::MarkerText());
       return qelta::fuzz::FramedBy([&](qelta::TStream& s) { d.WriteToXMLStream(s, true, u""); }, run);
     },
-    [](std::string_view input, char byte, std::size_t n) {
+    [](std::string_view input, std::string_view run) {
       qelta::TRLData d(nullptr);
-      return d.ReadFromXMLString(qelta::fuzz::TextOf(input), u"") >= 0 && qelta::fuzz::HoldsRun(d.Comment(), byte, n);
+      return d.ReadFromXMLString(qelta::fuzz::TextOf(input), u"") >= 0 &&
+             qelta::fuzz::HoldsDecodedRun(d.Comment(), run, qelta::XmlUnescape);
     })

@@ -233,10 +233,14 @@ std::vector<qelta::String> FilesOf(std::string_view record) {
 }  // namespace
 
 // The run as the name of the first file, and in the names of its copies. A name holds at most 255 bytes: the
-// reader takes a name of 200 bytes of the run's byte there, and the record of the whole run as damaged.
-QELTA_FUZZ_SWEEP([](std::string_view run) { return Record(run); },
-                 [](std::string_view input, char byte, std::size_t n) {
-                   const std::vector<qelta::String> named = FilesOf(Record(std::string(100, byte)));
-                   return named.size() == 2 && qelta::fuzz::HoldsRun(named[0], byte, 100) && n > 255 &&
-                          FilesOf(input).empty();
-                 })
+// reader takes a name of the run's first 100 bytes there, and the record of the whole run as damaged.
+QELTA_FUZZ_SWEEP(
+        .Frame = [](std::string_view run) { return Record(run); },
+        .Holds =
+            [](std::string_view input, std::string_view run) {
+              const std::vector<qelta::String> named = FilesOf(Record(run.substr(0, 100)));
+              return named.size() == 2 && qelta::fuzz::HoldsRun(named[0], run, 100) && run.size() > 255 &&
+                     FilesOf(input).empty();
+            },
+        // A name holds no '/' and no line end.
+        .Unplaced = [](std::string_view pattern) { return qelta::fuzz::HasAny(pattern, "/\r\n"); })

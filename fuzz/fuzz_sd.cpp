@@ -13,19 +13,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   return 0;
 }
 
-// The run as the record's name line, a data item after the atoms.
+// The run as the record's name line, a data item after the atoms; a run of line ends (empty lines, "M  END" lines)
+// between the atoms' block and the data item, which the reader reads over to reach the item.
 QELTA_FUZZ_SWEEP(
-    [](std::string_view run) {
-      qelta::TCTab t(nullptr);
-      qelta::fuzz::Ethanol(t);
-      t.SetStrucName(qelta::fuzz::MarkerText());
-      return qelta::fuzz::FramedBy([&](qelta::TStream& s) { t.WriteToMDLMolStream(s, u"FZ", u"sweep", 1, u""); }, run) +
-             "> <BOILP>\r\n78.3\r\n\r\n$$$$\r\n";
-    },
-    [](std::string_view input, char, std::size_t) {
-      qelta::TProps props;
-      return qelta::fuzz::ReadThreeAtoms(
-                 input, [&](qelta::TCTab& t, qelta::TextFile& f) { return t.ReadFromMDLSDFile(f, props); })
-                 .has_value() &&
-             props[1].ID == "BOILP" && props[1].Par == 78.3;
-    })
+        .Frame =
+            [](std::string_view run) {
+              const bool lines = qelta::fuzz::EndsALine(run);
+              qelta::TCTab t(nullptr);
+              qelta::fuzz::Ethanol(t);
+              t.SetStrucName(lines ? qelta::String(u"sweep") : qelta::fuzz::MarkerText());
+              const std::string mol =
+                  qelta::fuzz::WrittenBy([&](qelta::TStream& s) { t.WriteToMDLMolStream(s, u"FZ", u"sweep", 1, u""); });
+              return (lines ? mol + std::string(run) : qelta::fuzz::ReplaceMarker(mol, qelta::fuzz::kMarker, run)) +
+                     "> <BOILP>\r\n78.3\r\n\r\n$$$$\r\n";
+            },
+        .Holds =
+            [](std::string_view input, std::string_view) {
+              qelta::TProps props;
+              return qelta::fuzz::ReadThreeAtoms(
+                         input, [&](qelta::TCTab& t, qelta::TextFile& f) { return t.ReadFromMDLSDFile(f, props); })
+                         .has_value() &&
+                     props[1].ID == "BOILP" && props[1].Par == 78.3;
+            },
+        // "$$$$" ends the record.
+        .Unplaced = [](std::string_view pattern) { return pattern.find("$$$$") != std::string_view::npos; })

@@ -147,9 +147,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 // The run as an element's content between tags the readers look for.
 QELTA_FUZZ_SWEEP(
     [](std::string_view run) { return "<dims n=\"1\"/>\r\n<entry col=\"2\">" + std::string(run) + "</entry>\r\n"; },
-    [](std::string_view input, char byte, std::size_t n) {
+    [](std::string_view input, std::string_view run) {
       qelta::TMemoryStream s;
       qelta::fuzz::Fill(s, input);
       qelta::String attributes, content;
-      return qelta::ScanStreamForXMLTag(s, u"entry", attributes, content) && qelta::fuzz::HoldsRun(content, byte, n);
+      return qelta::ScanStreamForXMLTag(s, u"entry", attributes, content) && qelta::fuzz::HoldsRun(content, run);
     })

@@ -1,6 +1,8 @@
 // String array XML element (TStringArray LoadFromXMLFile): any file reads or answers false, unchanged.
+#include "Encoding.h"
 #include "FuzzDriver.h"
 #include "Qelta_dstruct.h"
+#include "Qelta_streams.h"
 #include "SweepKit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -21,9 +23,13 @@ QELTA_FUZZ_SWEEP(
       a.SaveAsXMLFile(qelta::fuzz::ScratchName(), u"sweep");
       return qelta::fuzz::ReplaceMarker(qelta::fuzz::ScratchBytes(), qelta::fuzz::kMarker, run);
     },
-    [](std::string_view input, char byte, std::size_t n) {
+    [](std::string_view input, std::string_view run) {
       qelta::TStringArray a(nullptr);
+      // A cell keeps 8-bit text: a reference to a character Windows-1252 lacks reads as '?'.
+      const auto cellText = [](const qelta::String& s) {
+        return qelta::AnsiToString(qelta::StringToAnsi(qelta::XmlUnescape(s)));
+      };
       return a.LoadFromXMLFile(qelta::fuzz::ScratchOf(input), u"") && a.GetString(3, 1) == "last" &&
-             qelta::fuzz::HoldsRun(qelta::fuzz::TextOf(a.GetString(2, 1)), byte,
-                                   std::min<std::size_t>(n, qelta::TStringArray::MaxTextLength));
+             qelta::fuzz::HoldsDecodedRun(qelta::fuzz::TextOf(a.GetString(2, 1)), run, cellText,
+                                          qelta::TStringArray::MaxTextLength);
     })

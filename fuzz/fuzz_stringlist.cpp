@@ -15,9 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 // The run as a line between two others.
-QELTA_FUZZ_SWEEP([](std::string_view run) { return "first\r\n" + std::string(run) + "\r\nlast\r\n"; },
-                 [](std::string_view input, char byte, std::size_t n) {
-                   qelta::TStringList list;
-                   list.LoadFromFile(qelta::fuzz::ScratchOf(input));
-                   return list.Count() == 3 && qelta::fuzz::HoldsRun(list.Strings(1), byte, n);
-                 })
+QELTA_FUZZ_SWEEP(
+        .Frame = [](std::string_view run) { return "first\r\n" + std::string(run) + "\r\nlast\r\n"; },
+        .Holds =
+            [](std::string_view input, std::string_view run) {
+              qelta::TStringList list;
+              list.LoadFromFile(qelta::fuzz::ScratchOf(input));
+              return list.Count() == 3 && qelta::fuzz::HoldsRun(list.Strings(1), run);
+            },
+        .Unplaced = qelta::fuzz::EndsALine)

@@ -52,14 +52,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 // The run as a line between lines of numbers.
-QELTA_FUZZ_SWEEP([](std::string_view run) { return "1 2.5\r\n" + std::string(run) + "\r\n3\r\n"; },
-                 [](std::string_view input, char byte, std::size_t n) {
-                   qelta::TextFile f;
-                   qelta::AssignFile(f, qelta::fuzz::ScratchOf(input));
-                   qelta::Reset(f);
-                   qelta::String first, line;
-                   qelta::ReadLn(f, first);
-                   qelta::ReadLn(f, line);
-                   qelta::CloseFile(f);
-                   return qelta::fuzz::HoldsRun(line, byte, n);
-                 })
+QELTA_FUZZ_SWEEP(
+        .Frame = [](std::string_view run) { return "1 2.5\r\n" + std::string(run) + "\r\n3\r\n"; },
+        .Holds =
+            [](std::string_view input, std::string_view run) {
+              qelta::TextFile f;
+              qelta::AssignFile(f, qelta::fuzz::ScratchOf(input));
+              qelta::Reset(f);
+              qelta::String first, line;
+              qelta::ReadLn(f, first);
+              qelta::ReadLn(f, line);
+              qelta::CloseFile(f);
+              return qelta::fuzz::HoldsRun(line, run);
+            },
+        .Unplaced = qelta::fuzz::EndsALine)

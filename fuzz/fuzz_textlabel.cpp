@@ -30,12 +30,12 @@ QELTA_FUZZ_SWEEP(
           qelta::fuzz::WrittenToScratch([&](qelta::TextFile& f) { label.WriteToOpenXMLFile(f, true, u"sweep", 2); });
       return qelta::fuzz::ReplaceMarker(written, qelta::fuzz::kMarker, run);
     },
-    [](std::string_view input, char byte, std::size_t n) {
+    [](std::string_view input, std::string_view run) {
       qelta::TCustomTextLabel label;
       qelta::TextFile f;
       qelta::AssignFile(f, qelta::fuzz::ScratchOf(input));
       qelta::Reset(f);
       const bool read = label.ReadFromOpenXMLFile(f, u"");
       qelta::CloseFile(f);
-      return read && qelta::fuzz::HoldsRun(label.Caption(), byte, n);
+      return read && qelta::fuzz::HoldsRun(label.Caption(), run);
     })

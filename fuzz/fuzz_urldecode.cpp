@@ -15,6 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 // The run as the text after an escape.
 QELTA_FUZZ_SWEEP([](std::string_view run) { return "a%20b+" + std::string(run); },
-                 [](std::string_view input, char byte, std::size_t n) {
-                   return qelta::fuzz::HoldsRun(qelta::URLDecode(qelta::fuzz::TextOf(input)), byte, n);
+                 [](std::string_view input, std::string_view run) {
+                   return qelta::fuzz::HoldsRun(qelta::URLDecode(qelta::fuzz::TextOf(input)), run);
                  })

@@ -25,9 +25,9 @@ QELTA_FUZZ_SWEEP(
       std::string bytes = qelta::fuzz::WrittenBy([&](qelta::TStream& s) { v.SaveToStream(s, 1, count); });
       return bytes.replace(bytes.size() - run.size() / 10 * 10, std::string::npos, run);
     },
-    [](std::string_view input, char, std::size_t n) {
+    [](std::string_view input, std::string_view run) {
       qelta::TMemoryStream s;
       qelta::fuzz::Fill(s, input);
       qelta::TVector v(nullptr);
-      return v.LoadFromStream(&s, true) && v.NrOfElem() == static_cast<int>(n / 10);
+      return v.LoadFromStream(&s, true) && v.NrOfElem() == static_cast<int>(run.size() / 10);
     })

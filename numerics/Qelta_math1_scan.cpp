@@ -244,9 +244,9 @@ bool ReadLetterToken(const TDateTimeToken& t, const String& text, int& p, TLangu
   return true;
 }
 
-void ScanToken(String& fmt, const String& text, int& p, TLanguage lang, TDateScan& st) {
+void ScanToken(const String& fmt, std::size_t& at, const String& text, int& p, TLanguage lang, TDateScan& st) {
   bool literal = false;
-  const String token = TakeDateTimePatternToken(fmt, literal);
+  const String token = platform_detail::DateTimePatternTokenAt(fmt, at, literal);
   const TDateTimeToken t = literal ? TDateTimeToken{} : DateTimeTokenOf(token);
   if (literal) {
     if (Copy(text, p, Length(token)) != token) st.Error = -1;
@@ -295,9 +295,9 @@ double ScanDegrees(const String& s, int& Pos, bool CommaAllowed, int& ErrorCode)
 TDateTime ScanDateTime(const String& Text, const String& Format, TLanguage Language, int& ErrorCode) {
   const TLanguage lang = Language <= lgSpanish ? Language : lgUnknown;
   TDateScan st;
-  String fmt = Format;
+  std::size_t at = 0;
   int p = 1;
-  while (!fmt.empty() && st.Error == 0) ScanToken(fmt, Text, p, lang, st);
+  while (at < Format.size() && st.Error == 0) ScanToken(Format, at, Text, p, lang, st);
   ErrorCode = st.Error;
   if (st.Error != 0) return 0;
   if (!st.Clock24) {

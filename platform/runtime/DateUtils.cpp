@@ -505,13 +505,14 @@ TDateTimeToken DateTimeTokenOf(const String& run) {
   return {};
 }
 
-String TakeDateTimePatternToken(String& Pattern, bool& Literal) {
+String platform_detail::DateTimePatternTokenAt(const String& Pattern, std::size_t& Pos, bool& Literal) {
   Literal = true;
-  if (Pattern.empty()) return String();
-  std::size_t i = 1;
+  if (Pos >= Pattern.size()) return String();
+  const std::size_t start = Pos;
+  std::size_t i = start + 1;
   String token;
-  Literal = Pattern[0] == u'\'' || !IsPatternLetter(Pattern[0]);
-  if (Pattern[0] == u'\'') {
+  Literal = Pattern[start] == u'\'' || !IsPatternLetter(Pattern[start]);
+  if (Pattern[start] == u'\'') {
     for (; i < Pattern.size(); ++i) {
       if (Pattern[i] != u'\'') {
         token += Pattern[i];
@@ -525,19 +526,26 @@ String TakeDateTimePatternToken(String& Pattern, bool& Literal) {
     }
   } else {
     while (i < Pattern.size() &&
-           (Literal ? Pattern[i] != u'\'' && !IsPatternLetter(Pattern[i]) : Pattern[i] == Pattern[0]))
+           (Literal ? Pattern[i] != u'\'' && !IsPatternLetter(Pattern[i]) : Pattern[i] == Pattern[start]))
       ++i;
-    token = Pattern.substr(0, i);
+    token = Pattern.substr(start, i - start);
   }
-  Pattern.erase(0, i);
+  Pos = i;
+  return token;
+}
+
+String TakeDateTimePatternToken(String& Pattern, bool& Literal) {
+  std::size_t end = 0;
+  String token = platform_detail::DateTimePatternTokenAt(Pattern, end, Literal);
+  Pattern.erase(0, end);
   return token;
 }
 
 String FormatDateTimePattern(const String& Pattern, TDateTime dt) {
-  String rest = Pattern, out;
-  while (!rest.empty()) {
+  String out;
+  for (std::size_t at = 0; at < Pattern.size();) {
     bool literal = false;
-    const String token = TakeDateTimePatternToken(rest, literal);
+    const String token = platform_detail::DateTimePatternTokenAt(Pattern, at, literal);
     out += literal ? token : PatternField(token, dt);
   }
   return out;

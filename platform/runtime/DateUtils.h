@@ -113,6 +113,14 @@ String TakeDateTimePatternToken(String& Pattern, bool& Literal);
 /// ("yyy", "MMMMM") is copied as it stands. Outside the decodable range the date fields are 0.
 String FormatDateTimePattern(const String& Pattern, TDateTime dt);
 
+namespace platform_detail {
+// Not part of the public interface: the token of Pattern at Pos (0-based), as TakeDateTimePatternToken
+// cuts it off the front; Pos moves past it. The formatter, the pickers and the date scanner walk a
+// pattern by position with it, so that a pattern takes time in proportion to its length (cutting
+// each token off the front copies the rest each time).
+String DateTimePatternTokenAt(const String& Pattern, std::size_t& Pos, bool& Literal);
+}  // namespace platform_detail
+
 }  // namespace qelta
 
 QELTA_PUBLIC_END

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -460,4 +461,73 @@ TEST(DateUtils, PatternTokensComeOffTheFrontOneByOne) {
   String empty;
   EXPECT_EQ(TakeDateTimePatternToken(empty, literal), u"");
   EXPECT_TRUE(literal);
+}
+
+namespace {
+
+// The token-taking as it stood before the walk by position: each token cut off the front of the pattern (a
+// quoted literal up to the next single quote not doubled, a run of one pattern letter, or a literal run up to a
+// quote or a pattern letter). Formatting and scanning took time in the square of the pattern's length with it.
+std::vector<std::pair<String, bool>> TokensCutOffTheFront(String pattern) {
+  const String letters = u"HMdhmsty";
+  std::vector<std::pair<String, bool>> tokens;
+  while (!pattern.empty()) {
+    String token;
+    std::size_t i = 1;
+    if (pattern[0] == u'\'') {
+      for (; i < pattern.size() && !(pattern[i] == u'\'' && (i + 1 == pattern.size() || pattern[i + 1] != u'\''));
+           ++i) {
+        token += pattern[i];
+        if (pattern[i] == u'\'') ++i;
+      }
+      i = std::min(i + 1, pattern.size());
+    } else {
+      const bool letter = letters.find(pattern[0]) != String::npos;
+      while (i < pattern.size() && (letter ? pattern[i] == pattern[0]
+                                           : pattern[i] != u'\'' && letters.find(pattern[i]) == String::npos))
+        ++i;
+      token = pattern.substr(0, i);
+    }
+    tokens.emplace_back(token, pattern[0] == u'\'' || letters.find(pattern[0]) == String::npos);
+    pattern.erase(0, i);
+  }
+  return tokens;
+}
+
+}  // namespace
+
+TEST(DateUtils, PatternsWalkedByPositionGiveTheTokensCutOffTheFront) {
+  std::vector<String> patterns = {u"'",        u"''",         u"'''",         u"''''",       u"'a",
+                                  u"'a''",     u"a''b'c",     u"x'",          u"tt",         u"t tt ttt",
+                                  u"hh:mm tt", u"h:m:s t",    u"AM/PM",       u"yyyyy MMMMM", u"Hx",
+                                  u"dd/dd/",   u"'It''s' h",  u"HHhhmmss",    u"a'b''"};
+  // Random patterns of runs over the pattern letters, their look-alikes, quotes and separators.
+  const String alphabet = u"'HMdhmstyYDxAaPp/: .'''tTM";
+  uint64_t seed = 12345;
+  const auto next = [&seed](std::size_t n) {
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<std::size_t>((seed >> 33) % n);
+  };
+  for (int k = 0; k < 20000; ++k) {
+    String p;
+    for (std::size_t length = next(25); p.size() < length;) p += String(1 + next(5), alphabet[next(alphabet.size())]);
+    patterns.push_back(p);
+  }
+  for (const String& pattern : patterns) {
+    const auto expected = TokensCutOffTheFront(pattern);
+    std::vector<std::pair<String, bool>> walked, taken;
+    String shown, rest = pattern;
+    for (std::size_t at = 0; at < pattern.size();) {
+      bool literal = false;
+      walked.emplace_back(platform_detail::DateTimePatternTokenAt(pattern, at, literal), literal);
+    }
+    while (!rest.empty()) {
+      bool literal = false;
+      taken.emplace_back(TakeDateTimePatternToken(rest, literal), literal);
+    }
+    for (const auto& [token, literal] : expected) shown += literal ? token : FormatDateTimePattern(token, 45285.75);
+    ASSERT_EQ(walked, expected) << StringToUtf8(pattern);
+    ASSERT_EQ(taken, expected) << StringToUtf8(pattern);
+    ASSERT_EQ(FormatDateTimePattern(pattern, 45285.75), shown) << StringToUtf8(pattern);
+  }
 }

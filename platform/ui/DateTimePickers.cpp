@@ -85,10 +85,10 @@ void TDateTimePicker::SetKind(TSegment& s, const String& token) {
 
 std::vector<TDateTimePicker::TSegment> TDateTimePicker::Segments() const {
   std::vector<TSegment> out;
-  String rest = FFormat.empty() ? kDefaultFormat : FFormat;
-  while (!rest.empty()) {
+  const String& pattern = FFormat.empty() ? kDefaultFormat : FFormat;
+  for (std::size_t at = 0; at < pattern.size();) {
     bool literal = false;
-    const String token = TakeDateTimePatternToken(rest, literal);
+    const String token = platform_detail::DateTimePatternTokenAt(pattern, at, literal);
     TSegment s{literal ? token : FormatDateTimePattern(token, FDateTime), fkNone, 0};
     if (!literal) SetKind(s, token);
     out.push_back(s);

@@ -665,6 +665,31 @@ TEST_F(WindowBackendOnX, AWindowGoneEndsNothingNotEvenAtTheEnd) {
       ::testing::ExitedWithCode(0), "X window 0x[0-9a-f]+ is gone");
 }
 
+// Regression: one run in sixty of WindowTakenOnBareXvfb ended with Xlib's "BadGC": SDL made its picture's
+// graphics context on the main window after another client had destroyed it (the context never made), then
+// freed it. That context is part of the window gone; any other BadGC still ends the program.
+TEST_F(WindowBackendOnX, AGraphicsContextOfAWindowGoneEndsNothing) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a program of its own, not a forked copy
+  EXPECT_EXIT(
+      {
+        Application->UseHeadlessBackend();
+        Application->UseWindowBackend();
+        TForm* form = Application->CreateForm<TForm>();
+        form->Show();
+        Application->ProcessMessages();
+        Display* display = qelta::testing::XDisplayOf(form);
+        const Window window = qelta::testing::XWindowOf(form);
+        Display* another = XOpenDisplay(nullptr);
+        qelta::testing::DestroyAsAToolDoes(another, window);
+        XCloseDisplay(another);
+        GC gc = XCreateGC(display, window, 0, nullptr);  // as SDL does for a window's picture
+        XFreeGC(display, gc);
+        XSync(display, False);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "X window 0x[0-9a-f]+ is gone");
+}
+
 #endif
 
 TEST(SdlTranslation, KeysMapToTheVirtualKeysAndCharactersOfTheScriptedKeyboard) {

@@ -28,6 +28,7 @@
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(QELTA_WITH_X11)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #define QELTA_SDL_XLIB 1
 #endif
 
@@ -45,6 +46,7 @@ pid_t gOwner = 0;                        // the process that opened SDL's connec
 XIOErrorHandler gXlibsHandler = nullptr;
 XErrorHandler gErrorHandlerBefore = nullptr;
 std::atomic<unsigned long> gLastGone{0};
+std::atomic<bool> gGcOnAGoneWindow{false};  // a graphics context asked for on a window already gone
 
 // Xlib calls this when the connection breaks (the server ended, a remote session dropped) and ends the
 // program when it returns or through the handler before it (exit(1), so the exit handlers run). Each of
@@ -64,6 +66,7 @@ int OnLostDisplay(Display* display) {
 // makes no call on the display, for Xlib's exit runs inside the failed request.
 int OnProtocolError(Display* display, XErrorEvent* error) {
   if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+    if (error->request_code == X_CreateGC) gGcOnAGoneWindow = true;
     if (gLastGone.exchange(error->resourceid) != error->resourceid) {
       std::fprintf(stderr, "X window 0x%lx is gone (request %d.%d failed); the program goes on.\n", error->resourceid,
                    error->request_code, error->minor_code);
@@ -71,6 +74,9 @@ int OnProtocolError(Display* display, XErrorEvent* error) {
     }
     return 0;
   }
+  // SDL makes the graphics context of a window's picture on the window itself: where the window had gone, the
+  // context was never made, and freeing it fails too. Part of the window gone, whose line is out already.
+  if (error->error_code == BadGC && gGcOnAGoneWindow) return 0;
   gEndingInXlib = true;
   const int result = gErrorHandlerBefore != nullptr ? gErrorHandlerBefore(display, error) : 0;
   gEndingInXlib = false;

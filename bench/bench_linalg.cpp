@@ -145,6 +145,9 @@ void BM_Invert500(benchmark::State& state) {
 }
 
 // state.range(2): the anchor, 0 dgesvd('S', 'S'), 1 the divide-and-conquer driver dgesdd('S').
+// Gap beside dgesdd: the implicit-shift QR on the bidiagonal that the decomposition prescribes (Golub-Reinsch,
+//   its scalars in extended precision), where dgesdd splits the bidiagonal and merges the halves by matrix
+//   products; beside dgesvd, which also iterates by QR, ours is the faster.
 // OpenBLAS anchor: dgesvd and dgesdd.
 void BM_SvdDecompose(benchmark::State& state) {
   SingleThreaded();

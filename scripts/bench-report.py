@@ -426,10 +426,9 @@ def machine_note(programs, marks):
         '',
         '- The rows where our code computes in 80-bit extended precision and its anchor in double: the x87 unit that '
         'runs extended arithmetic stands beside the vector units differently from one processor to the next. '
-        'Measured once on an AMD EPYC (thread CPU time, one core) beside the page of 2026-12-13, these rows stood '
-        '1.2 to 4.6 times higher than on that page (an Intel Xeon): `BM_Wavelet` at 2.5 to 3.9 where it had 0.84, '
-        '`BM_LnGamma` at 2.0 for 1.65, `BM_IncompleteBeta` at 1.85 for 1.19. The rows, each with what runs in '
-        '80 bits:',
+        'Measured on 2026-12-13 (thread CPU time, one core), these rows stood 1.2 to 4.6 times higher on an AMD '
+        'EPYC than on an Intel Xeon: `BM_Wavelet` at 2.5 to 3.9 where the Xeon gave 0.84, `BM_LnGamma` at 2.0 for '
+        '1.65, `BM_IncompleteBeta` at 1.85 for 1.19. The rows, each with what runs in 80 bits:',
         '',
         *('  - ' + line for line in marked_rows(programs, marks, 'extended')),
         '- The linear-algebra rows whose anchor is OpenBLAS: its kernels are those of the core type it picks for the '

@@ -123,7 +123,7 @@ void Spectrum(GalleryPage& page) {
   }
   Legend(c, 420, {{clNavy, u"fwRectangle"}, {clRed, u"fwHamming"}});
   user.Show(&form);
-  page.Add(*user.Grab(&form), "signals-spectrum.png",
+  page.Add(*user.Grab(&form), "signals-tone-lines.png",
            "A tone between two lines and a tone 70 dB lower: the rectangle's leakage hides it, Hamming shows it");
 }
 

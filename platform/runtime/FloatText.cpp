@@ -492,19 +492,9 @@ C* PutExponent(C* out, int exponent, bool plusSign, int minDigits) {
   return out + count;
 }
 
-// "d.ddd" with n (2..18) significant digits of a finite ax >= 0 at out, its decimal exponent, and the end;
-// false when rounding there may meet a tie. Integers from 2^74 on never meet one (a tie at n digits makes
-// ax = odd x 5^d x 2^(d-1) with d digits dropped, and 5^d below 2^53), and ScaledDigits takes every other value
-// but the few that ScaledByFive leaves in doubt (no tie among them): to_chars with a precision writes those.
-bool ExponentDigits(double ax, int n, char* out, char*& end, int& exponent) {
-  uint64_t scaled = 0;
-  if (ax != 0 && ScaledDigits(ax, n, scaled, exponent)) {  // the digits of the scaled value, the point after one
-    PutDigits(scaled, n, out + 1);
-    out[0] = out[1];
-    out[1] = '.';
-    end = out + n + 1;
-    return true;
-  }
+// ExponentDigits by to_chars with a precision (64 characters at out), for what ScaledDigits leaves; n = 1
+// writes no point. The end is that of the digits, before the 'e'.
+bool PrecisionDigits(double ax, int n, char* out, char*& end, int& exponent) {
   const auto r = std::to_chars(out, out + 64, ax, std::chars_format::scientific, n - 1);
   char* e = r.ptr - 3;  // "e+dd" or "e+ddd"
   while (*e != 'e') --e;
@@ -514,6 +504,20 @@ bool ExponentDigits(double ax, int n, char* out, char*& end, int& exponent) {
   end = e;
   const int f = ExactDecimals(ax);
   return ax == 0 || f == 0 || !TiePossible(f, exponent + 1, n);
+}
+
+// "d.ddd" with n (2..18) significant digits of a finite ax >= 0 at out, its decimal exponent, and the end;
+// false when rounding there may meet a tie. Integers from 2^74 on never meet one (a tie at n digits makes
+// ax = odd x 5^d x 2^(d-1) with d digits dropped, and 5^d below 2^53), and ScaledDigits takes every other value
+// but the few that ScaledByFive leaves in doubt (no tie among them): to_chars with a precision writes those.
+bool ExponentDigits(double ax, int n, char* out, char*& end, int& exponent) {
+  uint64_t scaled = 0;
+  if (ax == 0 || !ScaledDigits(ax, n, scaled, exponent)) return PrecisionDigits(ax, n, out, end, exponent);
+  PutDigits(scaled, n, out + 1);  // the digits of the scaled value, the point after one
+  out[0] = out[1];
+  out[1] = '.';
+  end = out + n + 1;
+  return true;
 }
 
 // Exponent form "[blank or -]d.dddE+dddd" of a finite double with n (2..18) significant digits;
@@ -578,7 +582,7 @@ bool SigRound(double ax, int n, TShortDecimal& d) {
     PutDigits(scaled, n, d.Digits);
     d.Count = n;
   } else {
-    if (!ExponentDigits(ax, n, text, end, exponent)) return false;
+    if (!PrecisionDigits(ax, n, text, end, exponent)) return false;
     d.Digits[0] = text[0];
     d.Count = std::max(static_cast<int>(end - text) - 1, 1);  // n = 1 may leave no point
     for (int i = 1; i < d.Count; ++i) d.Digits[i] = text[i + 1];  // after "d.", byte by byte: they were just written
@@ -660,10 +664,9 @@ String FixedText(const TDigits& d, bool negative, int decimals, Char point, Char
   if (d.Zero()) return ZeroText(decimals, 0, point);
   const int intCount = std::max(d.Exp, 1);  // "0" below one
   const int groups = thousands != 0 ? (intCount - 1) / 3 : 0;
-  const bool minus = negative && !d.Zero();
-  String out(static_cast<size_t>(minus + intCount + groups + (decimals > 0 ? decimals + 1 : 0)), u'0');
+  String out(static_cast<size_t>(negative + intCount + groups + (decimals > 0 ? decimals + 1 : 0)), u'0');
   Char* p = out.data();
-  if (minus) *p++ = u'-';
+  if (negative) *p++ = u'-';
   for (int i = 0; i < intCount; ++i) {
     *p++ = static_cast<Char>(d.Exp > 0 ? DigitAt(d, i) : '0');
     const int left = intCount - 1 - i;
@@ -727,9 +730,9 @@ String GeneralText(const TDigits& d, bool negative, int precision, int expDigits
   return FixedText(d, negative, decimals, point, 0);
 }
 
+// Exponent form of a rounded magnitude; `negative` is false for zero, as FloatText passes it.
 String ExponentText(const TDigits& d, bool negative, int precision, int expDigits) {
-  return ExponentForm(d, negative && !d.Zero() ? u'-' : Char(0), precision, FormatSettings.DecimalSeparator, true,
-                      expDigits);
+  return ExponentForm(d, negative ? u'-' : Char(0), precision, FormatSettings.DecimalSeparator, true, expDigits);
 }
 
 // Places the number text in the currency layouts; '$' stands for CurrencyString, '1' for the number.

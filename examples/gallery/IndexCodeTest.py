@@ -40,7 +40,7 @@ COMPONENTS = [
     (r'widgets_popupmenu', 'TPopupMenu'),
     (r'contourplot-', 'TContourPlot'),
     (r'boxplot', 'TBoxPlot'),
-    (r'signals-(windows|spectrum)', 'TFastFourier'),
+    (r'signals-(windows|tone-lines)', 'TFastFourier'),
     (r'signals-smoothing', 'PolynomialSmooth'),
     (r'signals-wavelet', 'TWavelet1D'),
     (r'tableeditor', 'TNTabEd'),

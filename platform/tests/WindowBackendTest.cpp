@@ -628,17 +628,33 @@ TEST_F(WindowBackendOnX, AForkedCopyNeitherDiesOfAWindowGoneNorClosesThePrograms
   }
 }
 
+/// In a death test's program of its own: the window backend started again (the handlers before it stay in
+/// line) and a main form shown, which the exit handlers close.
+TForm* ShowAMainFormAfresh() {
+  Application->UseHeadlessBackend();
+  Application->UseWindowBackend();
+  TForm* form = Application->CreateForm<TForm>();
+  form->Show();
+  Application->ProcessMessages();
+  return form;
+}
+
+/// ShowAMainFormAfresh, then its window destroyed by another client, as a tool that closes windows does.
+TForm* ShowAMainFormAnotherClientDestroys() {
+  TForm* form = ShowAMainFormAfresh();
+  Display* another = XOpenDisplay(nullptr);
+  qelta::testing::DestroyAsAToolDoes(another, qelta::testing::XWindowOf(form));
+  XCloseDisplay(another);
+  return form;
+}
+
 // Regression: any other protocol error hung the program for ever instead of ending it: Xlib's handler
 // exits from inside the failed request, and the exit handlers closed the windows on that connection.
 TEST_F(WindowBackendOnX, AnyOtherXErrorEndsTheProgramWithXlibsMessage) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // a program of its own, not a forked copy
   EXPECT_EXIT(
       {
-        Application->UseHeadlessBackend();  // the handlers before stay in line when the backend starts again
-        Application->UseWindowBackend();
-        TForm* form = Application->CreateForm<TForm>();  // closed by the exit handlers
-        form->Show();
-        Application->ProcessMessages();
+        TForm* form = ShowAMainFormAfresh();
         XFree(XGetAtomName(qelta::testing::XDisplayOf(form), 0x7ffffff));
       },
       ::testing::ExitedWithCode(1), "BadAtom");
@@ -651,14 +667,7 @@ TEST_F(WindowBackendOnX, AWindowGoneEndsNothingNotEvenAtTheEnd) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // a program of its own, not a forked copy
   EXPECT_EXIT(
       {
-        Application->UseHeadlessBackend();
-        Application->UseWindowBackend();
-        TForm* form = Application->CreateForm<TForm>();
-        form->Show();
-        Application->ProcessMessages();
-        Display* another = XOpenDisplay(nullptr);
-        qelta::testing::DestroyAsAToolDoes(another, qelta::testing::XWindowOf(form));
-        XCloseDisplay(another);
+        ShowAMainFormAnotherClientDestroys();
         Application->UseHeadlessBackend();  // the window destroyed once more, SDL quits
         std::exit(0);
       },
@@ -667,22 +676,14 @@ TEST_F(WindowBackendOnX, AWindowGoneEndsNothingNotEvenAtTheEnd) {
 
 // Regression: one run in sixty of WindowTakenOnBareXvfb ended with Xlib's "BadGC": SDL made its picture's
 // graphics context on the main window after another client had destroyed it (the context never made), then
-// freed it. That context is part of the window gone; any other BadGC still ends the program.
+// freed it. That context is part of the window gone (from then on every BadGC is taken for one such).
 TEST_F(WindowBackendOnX, AGraphicsContextOfAWindowGoneEndsNothing) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // a program of its own, not a forked copy
   EXPECT_EXIT(
       {
-        Application->UseHeadlessBackend();
-        Application->UseWindowBackend();
-        TForm* form = Application->CreateForm<TForm>();
-        form->Show();
-        Application->ProcessMessages();
+        const TForm* form = ShowAMainFormAnotherClientDestroys();
         Display* display = qelta::testing::XDisplayOf(form);
-        const Window window = qelta::testing::XWindowOf(form);
-        Display* another = XOpenDisplay(nullptr);
-        qelta::testing::DestroyAsAToolDoes(another, window);
-        XCloseDisplay(another);
-        GC gc = XCreateGC(display, window, 0, nullptr);  // as SDL does for a window's picture
+        GC gc = XCreateGC(display, qelta::testing::XWindowOf(form), 0, nullptr);  // as SDL does for a window's picture
         XFreeGC(display, gc);
         XSync(display, False);
         std::exit(0);

@@ -561,15 +561,7 @@ TEST_F(WindowBackendNumIO2, ShiftHeldAcrossAWalkOfTabsGoesBackThroughTheControl)
   last->SetFocus();
   Application->ProcessMessages();
   const Uint32 id = SDL_GetWindowID(static_cast<SDL_Window*>(platform_detail::WindowBackend().NativeWindow(&form)));
-  const auto push = [id](SDL_Keycode key, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.windowID = id;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = key;
-    e.key.keysym.mod = KMOD_LSHIFT;
-    SDL_PushEvent(&e);
-  };
+  const auto push = [id](SDL_Keycode key, bool down) { qelta::testing::PushKeyEvent(id, key, down, KMOD_LSHIFT); };
   push(SDLK_LSHIFT, true);
   for (TWinControl* expected : std::vector<TWinControl*>{nio, first, last, nio, first}) {
     push(SDLK_TAB, true);

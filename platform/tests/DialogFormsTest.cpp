@@ -676,18 +676,8 @@ class WindowedDialogs : public qelta::testing::TWindowBackendFixture {
     for (bool down : {true, false}) qelta::testing::PushLeftButton(IdOf(form), down, at.X, at.Y);
   }
   static void PushKey(const TForm* form, SDL_Keycode key, bool down, const char* text = nullptr) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.windowID = IdOf(form);
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = key;
-    SDL_PushEvent(&e);
-    if (text == nullptr) return;
-    SDL_Event t{};
-    t.type = SDL_TEXTINPUT;
-    t.text.windowID = IdOf(form);
-    std::snprintf(t.text.text, sizeof t.text.text, "%s", text);
-    SDL_PushEvent(&t);
+    qelta::testing::PushKeyEvent(IdOf(form), key, down);
+    if (text != nullptr) qelta::testing::PushTextInput(IdOf(form), text);
   }
   static void PushStroke(const TForm* form, SDL_Keycode key, bool shift = false) {
     if (shift) PushKey(form, SDLK_LSHIFT, true);

@@ -91,30 +91,19 @@ class WindowBackendTest : public qelta::testing::TWindowBackendFixture {
   static void PushClick(const TForm* form, int x, int y) {
     for (bool down : {true, false}) qelta::testing::PushLeftButton(IdOf(form), down, x, y);
   }
-  static void PushKey(const TForm* form, Uint32 type, SDL_Keycode key, Uint16 mod) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.windowID = IdOf(form);
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = key;
-    e.key.keysym.mod = mod;
-    SDL_PushEvent(&e);
-  }
   /// Types ASCII text as a US keyboard does with SDL: Shift around capitals, key down, text, key up.
   static void PushText(const TForm* form, const std::string& text) {
+    const Uint32 id = IdOf(form);
     for (char ch : text) {
       const bool upper = ch >= 'A' && ch <= 'Z';
       const SDL_Keycode key = upper ? ch - 'A' + SDLK_a : ch;
       const Uint16 mod = upper ? KMOD_LSHIFT : KMOD_NONE;
-      if (upper) PushKey(form, SDL_KEYDOWN, SDLK_LSHIFT, KMOD_LSHIFT);
-      PushKey(form, SDL_KEYDOWN, key, mod);
-      SDL_Event t{};
-      t.type = SDL_TEXTINPUT;
-      t.text.windowID = IdOf(form);
-      t.text.text[0] = ch;
-      SDL_PushEvent(&t);
-      PushKey(form, SDL_KEYUP, key, mod);
-      if (upper) PushKey(form, SDL_KEYUP, SDLK_LSHIFT, KMOD_NONE);
+      if (upper) qelta::testing::PushKeyEvent(id, SDLK_LSHIFT, true, KMOD_LSHIFT);
+      qelta::testing::PushKeyEvent(id, key, true, mod);
+      const char typed[2] = {ch, 0};
+      qelta::testing::PushTextInput(id, typed);
+      qelta::testing::PushKeyEvent(id, key, false, mod);
+      if (upper) qelta::testing::PushKeyEvent(id, SDLK_LSHIFT, false);
     }
   }
   static void PushWindowEvent(const TForm* form, SDL_WindowEventID event, int data1 = 0, int data2 = 0) {

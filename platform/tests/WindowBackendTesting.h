@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "Forms.h"
@@ -52,6 +53,26 @@ inline void PushLeftButton(Uint32 windowId, bool down, int x, int y) {
   e.button.x = x;
   e.button.y = y;
   SDL_PushEvent(&e);
+}
+
+/// A press (down) or release of a key in the SDL window, with the modifiers held at the time.
+inline void PushKeyEvent(Uint32 windowId, SDL_Keycode key, bool down, Uint16 mod = KMOD_NONE) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.windowID = windowId;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = key;
+  e.key.keysym.mod = mod;
+  SDL_PushEvent(&e);
+}
+
+/// The text a key press types, as SDL sends it after the key's press.
+inline void PushTextInput(Uint32 windowId, const char* text) {
+  SDL_Event t{};
+  t.type = SDL_TEXTINPUT;
+  t.text.windowID = windowId;
+  std::snprintf(t.text.text, sizeof t.text.text, "%s", text);
+  SDL_PushEvent(&t);
 }
 #endif
 

@@ -809,17 +809,23 @@ bool JacobiSvdOfTriangle(int n, E* a, E* v) {
   return JacobiSvd(n, n, a, v);
 }
 
-}  // namespace
-
-bool SvdTallEnough(int m, int n) { return n >= 1 && m >= 64 && m >= 3 * static_cast<int64_t>(n); }
-
-int ScaleDownHuge(int m, int n, double* a, int64_t lda) {
+/// The e by which ScaleDownHuge scales a (m x n, leading dimension lda) down, a left as it is.
+int HugeExponent(int m, int n, const double* a, int64_t lda) {
   constexpr double kHugeCell = 0x1p900;
   double big = 0;
   for (int c = 0; c < n; ++c)
     for (int r = 0; r < m; ++r) big = std::max(big, std::fabs(a[r + c * lda]));
   if (!(big > kHugeCell) || std::isinf(big)) return 0;
-  const int e = std::ilogb(big) - std::ilogb(kHugeCell) + 1;  // big 2^-e < 2^(ilogb(big) + 1 - e) = kHugeCell
+  return std::ilogb(big) - std::ilogb(kHugeCell) + 1;  // big 2^-e < 2^(ilogb(big) + 1 - e) = kHugeCell
+}
+
+}  // namespace
+
+bool SvdTallEnough(int m, int n) { return n >= 1 && m >= 64 && m >= 3 * static_cast<int64_t>(n); }
+
+int ScaleDownHuge(int m, int n, double* a, int64_t lda) {
+  const int e = HugeExponent(m, n, a, lda);
+  if (e == 0) return 0;
   for (int c = 0; c < n; ++c)
     for (int r = 0; r < m; ++r) a[r + c * lda] = std::ldexp(a[r + c * lda], -e);
   return e;
@@ -992,13 +998,24 @@ struct TTriangleSvd {
   }
 };
 
-/// SvdSolve's rule and solver on the factors of a design by TExtendedQR (W's negligible values set to 0):
-/// x (n elements) and sd when not null. False unless the factors are fine.
-bool SolveTriangle(int n, TTriangleSvd& f, double* x, double* sd, bool& singular) {
-  if (!f.Fine) return false;
-  singular = ZeroNegligible(f.W);
-  BackSubstitute(n, n, f.U.data(), n, f.V.data(), f.W.data(), f.Z.data(), x, sd);
-  return true;
+/// fn(c, block, ld) for the m rows that fill gives, up to kRowBlock at a time in their order: c rows,
+/// the design's n columns and then b, with leading dimension ld, in a buffer that the next block reuses.
+template <class Fn>
+void ForEachRowBlock(int m, int n, const num_detail::TRowFill& fill, Fn fn) {
+  const int rows = std::min(m, num_detail::kRowBlock);
+  std::vector<double> block(static_cast<std::size_t>(rows) * (n + 1));
+  for (int r0 = 0; r0 < m; r0 += rows) {
+    const int c = std::min(rows, m - r0);
+    fill(r0, r0 + c, block.data(), rows, block.data() + static_cast<int64_t>(n) * rows);
+    fn(c, block.data(), static_cast<int64_t>(rows));
+  }
+}
+
+/// TExtendedQR of the m rows that fill gives (keepQ as there).
+num_detail::TExtendedQR FoldRows(int m, int n, const num_detail::TRowFill& fill, bool keepQ) {
+  num_detail::TExtendedQR qr(n, keepQ);
+  ForEachRowBlock(m, n, fill, [&qr](int c, double* block, int64_t ld) { qr.Add(c, block, ld); });
+  return qr;
 }
 
 /// One step of refinement by the semi-normal equations: d solves R^T R d = A^T (b - A x), A and b the m
@@ -1006,25 +1023,22 @@ bool SolveTriangle(int n, TTriangleSvd& f, double* x, double* sd, bool& singular
 /// Answers d (n elements).
 std::vector<Extended> RefinementStep(int m, int n, const num_detail::TRowFill& fill, const num_detail::TExtendedQR& qr,
                                      const double* x) {
-  const int rows = std::min(m, num_detail::kRowBlock);
-  std::vector<double> block(static_cast<std::size_t>(rows) * (n + 1));
-  std::vector<Extended> r(static_cast<std::size_t>(rows)), d(static_cast<std::size_t>(n), 0);
-  for (int r0 = 0; r0 < m; r0 += rows) {
-    const int c = std::min(rows, m - r0);
-    fill(r0, r0 + c, block.data(), rows, block.data() + static_cast<int64_t>(n) * rows);
-    const double* b = block.data() + static_cast<int64_t>(n) * rows;
+  std::vector<Extended> r(static_cast<std::size_t>(std::min(m, num_detail::kRowBlock)));
+  std::vector<Extended> d(static_cast<std::size_t>(n), 0);
+  ForEachRowBlock(m, n, fill, [&](int c, const double* block, int64_t ld) {
+    const double* b = block + n * ld;
     for (int i = 0; i < c; ++i) r[static_cast<std::size_t>(i)] = b[i];
     for (int j = 0; j < n; ++j) {
-      const double* a = block.data() + static_cast<int64_t>(j) * rows;
+      const double* a = block + j * ld;
       for (int i = 0; i < c; ++i) r[static_cast<std::size_t>(i)] -= static_cast<Extended>(a[i]) * x[j];
     }
     for (int j = 0; j < n; ++j) {  // d = A^T r so far
-      const double* a = block.data() + static_cast<int64_t>(j) * rows;
+      const double* a = block + j * ld;
       Extended s = 0;
       for (int i = 0; i < c; ++i) s += a[i] * r[static_cast<std::size_t>(i)];
       d[static_cast<std::size_t>(j)] += s;
     }
-  }
+  });
   for (int j = 0; j < n; ++j) {  // R^T y = A^T r
     Extended s = d[static_cast<std::size_t>(j)];
     for (int i = 0; i < j; ++i) s -= qr.At(i, j) * d[static_cast<std::size_t>(i)];
@@ -1060,18 +1074,14 @@ void Refine(int m, int n, const num_detail::TRowFill& fill, const num_detail::TE
   }
 }
 
-/// SvdSolveByRows: TExtendedQR a block of rows at a time, SolveTriangle, and Refine at full rank.
-bool SolveByRowsQR(int m, int n, const num_detail::TRowFill& fill, double* x, double* sd, bool& singular) {
-  const int rows = std::min(m, num_detail::kRowBlock);
-  num_detail::TExtendedQR qr(n);
-  std::vector<double> block(static_cast<std::size_t>(rows) * (n + 1));
-  for (int r0 = 0; r0 < m; r0 += rows) {
-    const int c = std::min(rows, m - r0);
-    fill(r0, r0 + c, block.data(), rows, block.data() + static_cast<int64_t>(n) * rows);
-    qr.Add(c, block.data(), rows);
-  }
-  TTriangleSvd f(n, qr);
-  if (!SolveTriangle(n, f, x, sd, singular)) return false;
+/// SvdSolve's rule and solver on f, the factors of qr = FoldRows of the m rows that fill gives (W's
+/// negligible values set to 0): x (n elements), refined at full rank (Refine), and sd when not null.
+/// False unless the factors are fine.
+bool SolveTriangle(int m, int n, const num_detail::TRowFill& fill, const num_detail::TExtendedQR& qr,
+                   TTriangleSvd& f, double* x, double* sd, bool& singular) {
+  if (!f.Fine) return false;
+  singular = ZeroNegligible(f.W);
+  BackSubstitute(n, n, f.U.data(), n, f.V.data(), f.W.data(), f.Z.data(), x, sd);
   if (!singular) Refine(m, n, fill, qr, x);
   return true;
 }
@@ -1131,33 +1141,27 @@ std::vector<double> LeftVectors(int m, int n, const num_detail::TExtendedQR& qr,
   return u;
 }
 
-/// SvdLeastSquares on the rows of A: TExtendedQR over them (A and B each scaled as ScaleDownHuge says),
+/// SvdLeastSquares on the rows of A: FoldRows over them (A and B each scaled as ScaleDownHuge says),
 /// the solution by SolveTriangle scaled back, U into A. False (X and SD untouched) as SvdLeastSquares
 /// answers it.
 bool QRLeastSquares(TMatrix& A, const TVector& B, TVector* X, TVector* SD, bool& singular) {
   const int m = A.NrOfRows(), n = A.NrOfColumns();
-  std::vector<double> ab = TMatrixAccess::Cells(A);
-  for (int i = 1; i <= m; ++i) ab.push_back(B.GetVal(i));
+  const double* cells = TMatrixAccess::Data(A);
+  const int64_t stride = TMatrixAccess::Stride(A);
+  std::vector<double> b = Elements(B, m);
   // A 2^-ea x' = B 2^-eb for x' = x 2^(ea - eb); the values, and so SD, are those of A 2^-ea
-  const int ea = num_detail::ScaleDownHuge(m, n, ab.data(), m);
-  const int eb = num_detail::ScaleDownHuge(m, 1, ab.data() + static_cast<int64_t>(m) * n, m);
-  num_detail::TExtendedQR qr(n, true);
-  for (int r0 = 0; r0 < m; r0 += num_detail::kRowBlock)
-    qr.Add(std::min(num_detail::kRowBlock, m - r0), ab.data() + r0, m);
+  const int ea = num_detail::HugeExponent(m, n, cells, stride);
+  const int eb = num_detail::ScaleDownHuge(m, 1, b.data(), m);
+  const num_detail::TRowFill rows = [&](int r0, int r1, double* block, int64_t ld, double* rhs) {
+    for (int j = 0; j < n; ++j)
+      for (int i = r0; i < r1; ++i)
+        block[i - r0 + j * ld] = ea == 0 ? cells[i + j * stride] : std::ldexp(cells[i + j * stride], -ea);
+    std::copy(b.begin() + r0, b.begin() + r1, rhs);
+  };
+  const num_detail::TExtendedQR qr = FoldRows(m, n, rows, true);
   TTriangleSvd f(n, qr);
   std::vector<double> x(static_cast<std::size_t>(n)), sd(SD != nullptr ? x.size() : 0);
-  if (!SolveTriangle(n, f, x.data(), SD != nullptr ? sd.data() : nullptr, singular)) return false;
-  if (!singular) {  // the rows again from A and B (the QR destroyed ab), scaled as they were
-    const double* cells = TMatrixAccess::Data(A);
-    const int64_t stride = TMatrixAccess::Stride(A);
-    const num_detail::TRowFill rowsOf = [&](int r0, int r1, double* block, int64_t ld, double* rhs) {
-      for (int j = 0; j < n; ++j)
-        for (int i = r0; i < r1; ++i)
-          block[i - r0 + j * ld] = ea == 0 ? cells[i + j * stride] : std::ldexp(cells[i + j * stride], -ea);
-      for (int i = r0; i < r1; ++i) rhs[i - r0] = std::ldexp(B.GetVal(i + 1), -eb);
-    };
-    Refine(m, n, rowsOf, qr, x.data());
-  }
+  if (!SolveTriangle(m, n, rows, qr, f, x.data(), SD != nullptr ? sd.data() : nullptr, singular)) return false;
   TMatrixAccess::Store(A, LeftVectors(m, n, qr, f).data(), n, m, m);
   if (!num_detail::ScaleFinite(x, eb - ea) || !num_detail::ScaleFinite(sd, -ea)) return false;
   StoreSolution(x, sd, X, SD);
@@ -1186,7 +1190,9 @@ bool num_detail::SvdSolve(int m, int n, double* a, double* b, double* x, double*
 bool num_detail::SvdSolveByRows(int m, int n, const TRowFill& fill, double* x, double* sd, bool& singular) {
   singular = false;
   if (n <= 0) return true;
-  return SolveByRowsQR(m, n, fill, x, sd, singular);
+  const TExtendedQR qr = FoldRows(m, n, fill, false);
+  TTriangleSvd f(n, qr);
+  return SolveTriangle(m, n, fill, qr, f, x, sd, singular);
 }
 
 bool SvdDecompose(TMatrix* A, TMatrix* V, TVector* W) {

@@ -156,7 +156,7 @@ TEST(StatisTests, TestsRefuseDataThatAreNoNumbersBeforeTouchingThem) {
   struct TCase {
     const char* message;
     TRun run;
-    std::vector<double> refused, taken;  // a bad value among good ones, and the same with an infinity
+    std::vector<double> refused, taken;  // values that, among good ones, it refuses; values it takes
   };
   const std::vector<double> base = {1.3, -0.2, 0.7, 2.1, -1.4, 0.3, 0.9, -0.6};
   auto with = [&base](double bad) {
@@ -165,35 +165,21 @@ TEST(StatisTests, TestsRefuseDataThatAreNoNumbersBeforeTouchingThem) {
     return x;
   };
   const TCase cases[] = {
-      {"PerformKSNormalityTest: data points must be numbers", [](TVector* v) { PerformKSNormalityTest(v, false); },
-       with(kNaN), with(kInf)},
+      {"PerformKSNormalityTest: data points must be numbers",
+       [](TVector* v) { PerformKSNormalityTest(v, false); },
+       {kNaN},
+       {kInf}},
       {"PerformLillieforsTest: data points must be finite numbers",
        [](TVector* v) { PerformLillieforsTest(v, false); },
-       with(kNaN),
-       {}},
-      {"PerformLillieforsTest: data points must be finite numbers",
-       [](TVector* v) { PerformLillieforsTest(v, false); },
-       with(kInf),
-       {}},
-      {"PerformLillieforsTest: data points must be finite numbers",
-       [](TVector* v) { PerformLillieforsTest(v, false); },
-       with(-kInf),
+       {kNaN, kInf, -kInf},
        {}},
       {"GrubbsTest: data points must be finite numbers",
        [](TVector* v) { GrubbsTest(v, 0.05, gSink); },
-       with(kNaN),
-       {}},
-      {"GrubbsTest: data points must be finite numbers",
-       [](TVector* v) { GrubbsTest(v, 0.05, gSink); },
-       with(kInf),
+       {kNaN, kInf},
        {}},
       {"DeanDixonTest: data points must be finite numbers",
        [](TVector* v) { DeanDixonTest(v, Dot050, gSink); },
-       with(kNaN),
-       {}},
-      {"DeanDixonTest: data points must be finite numbers",
-       [](TVector* v) { DeanDixonTest(v, Dot050, gSink); },
-       with(-kInf),
+       {kNaN, -kInf},
        {}},
       {"PerformMannWhitneyUTest: data points must be numbers",
        [](TVector* v) {
@@ -201,27 +187,33 @@ TEST(StatisTests, TestsRefuseDataThatAreNoNumbersBeforeTouchingThem) {
          Load(other, {0.1, 0.5, 1.7});
          PerformMannWhitneyUTest(v, &other, true, gSink);
        },
-       with(kNaN), with(kInf)},
+       {kNaN},
+       {kInf}},
       {"PerformMannWhitneyUTest: data points must be numbers",
        [](TVector* v) {
          TVector other(nullptr);
          Load(other, {0.1, 0.5, 1.7});
          PerformMannWhitneyUTest(&other, v, true, gSink);
        },
-       with(kNaN), with(-kInf)},
+       {kNaN},
+       {-kInf}},
   };
   for (const TCase& c : cases) {
     TVector v(nullptr);
-    Load(v, c.refused);
-    EXPECT_THROW_MSG(c.run(&v), EQeltaStatisError, c.message);
-    const std::vector<double> after = Values(v);
-    ASSERT_EQ(after.size(), c.refused.size());
-    for (std::size_t i = 0; i < after.size(); ++i)
-      EXPECT_TRUE(after[i] == c.refused[i] || (std::isnan(after[i]) && std::isnan(c.refused[i])))
-          << c.message << ": the data were changed";
-    if (c.taken.empty()) continue;
-    Load(v, c.taken);
-    EXPECT_NO_THROW(c.run(&v)) << c.message << " refused an infinity";
+    for (double bad : c.refused) {
+      const std::vector<double> data = with(bad);
+      Load(v, data);
+      EXPECT_THROW_MSG(c.run(&v), EQeltaStatisError, c.message);
+      const std::vector<double> after = Values(v);
+      ASSERT_EQ(after.size(), data.size());
+      for (std::size_t i = 0; i < after.size(); ++i)
+        EXPECT_TRUE(after[i] == data[i] || (std::isnan(after[i]) && std::isnan(data[i])))
+            << c.message << ": the data were changed";
+    }
+    for (double fine : c.taken) {
+      Load(v, with(fine));
+      EXPECT_NO_THROW(c.run(&v)) << c.message << " refused an infinity";
+    }
   }
 }
 

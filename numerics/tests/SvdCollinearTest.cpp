@@ -346,7 +346,7 @@ TEST(SvdHuge, PseudoInverseAndLeastSquaresFollow) {
   }
 }
 
-// The extended dot product of the narrow solver on every level: sums that cancel to small integers
+// The extended dot product of the least-squares solver on every level: sums that cancel to small integers
 // (exact in extended), products beyond double's range both ways (summed again in extended), and a
 // long same-signed sum against the extended loop of level 0; lengths on both sides of the vector
 // blocks. Levels 1 and 2 run the same loop and must agree bit for bit.

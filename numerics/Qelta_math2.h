@@ -79,7 +79,8 @@ bool SvdBackSubstitute(const TMatrix* U, const TMatrix* V, const TVector* W, TVe
 /// finite (a design of subnormal cells) or an argument is nil. At any width the rows are reduced to a
 /// triangle in extended precision, decomposed by one-sided Jacobi and, at full rank, the solution is
 /// refined with residuals in extended: errors relative to each column's size, at least the digits of
-/// LAPACK's dgelsd; its time some 5 times dgelsd's up to 64 columns, more beyond (n^3 sweeps).
+/// LAPACK's dgelsd; its time some 3 to 6 times dgelsd's up to 64 columns (the machine and its BLAS
+/// move it), more beyond (n^3 sweeps).
 bool SvdLeastSquares(TMatrix* A, const TVector* B, TVector* X, bool& Singular, TVector* SD);
 
 // [SECTION] curve fitter (TCurveFit)

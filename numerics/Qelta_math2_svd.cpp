@@ -71,9 +71,9 @@
 // its constant) kept 7.2 digits of graded columns where dgelsd keeps 9.7 and 15 predictors kept 12.0,
 // a step at the switch. It serves every width now; SvdDecompose, SvdBackSubstitute and the
 // pseudo-inverse stay on Golub-Reinsch and keep its speed. What the wider designs cost beside dgelsd
-// (bench_linalg, graded columns, the refinement below included): 5 to 6 times its time at 10^4 rows
-// and 17 to 64 columns, 10 times at 1,000 x 128 and 25 times at 1,000 x 256, where the Jacobi sweeps
-// (n^3 operations each) take most of it; before the sweeps in double below, 28 and 84 times there.
+// (bench_linalg, graded columns, the refinement below included): 3 to 6 times its time at 10^4 rows
+// and 17 to 64 columns (the machine and its BLAS move it), 10 times at 1,000 x 128 and 25 times at
+// 1,000 x 256, where the Jacobi sweeps (n^3 operations each) take most of it; before the sweeps in double below, 28 and 84 times there.
 // Deliberate deviation, a mended fault: at full rank (no value set to 0) the solution is refined
 // (R^T R d = A^T (b - A x), the semi-normal equations with the extended triangle, the residual and A^T r
 // in extended; G. Golub and J. H. Wilkinson, Numer. Math. 9 (1966) 139-148; A. Bjorck, BIT 7 (1967)

@@ -10,12 +10,14 @@
 // someone else, a shared folder) is read past and left alone, so that a load never renames or removes a
 // file it was not asked to read; a save replaces it by its own record.
 // Where no lock can be had (no lock file yet, a read-only folder, a lock held by others past the wait) a
-// load reads without it and compares the record, the calibration file and the files the record names
-// before and after: a change means a save ran meanwhile, and the pair is read again (a few times).
+// load reads without it and compares the record and the calibration file from before it reads the record,
+// and the files the record names from before it reads them, with how they stand after: a change means a
+// save ran meanwhile, and the pair is read again (a few times).
 // New files are told by SHA-1 where their inode changed (a copied folder), see SaveRecord.h.
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -192,12 +194,16 @@ bool ReadCalibration(const String& FileName, const String& Prefix, const TCalibr
     TSaveRecord group;
     const int shared = mayLock ? lock.Share(name) : EWOULDBLOCK;
     mayLock = shared != EWOULDBLOCK;  // others held it all through the wait: do not wait again
+    const std::vector<TSeen> unread = Seen(name, nullptr);  // a save may begin while the record is read
     bool ours = ReadPairRecord(name, group, Prefix);
     SettleAlone(name, shared, lock, group, ours, Prefix);
     if (ours && !group.Whole()) throw EQeltaGeoMapError(Prefix + UnfinishedSaveText(group));
     const TSaveRecord* around = ours ? &group : nullptr;
     const std::vector<TSeen> before = lock.Held() ? std::vector<TSeen>() : Seen(name, around);
-    const auto counts = [&] { return lock.Held() || attempt == kReadTries || Seen(name, around) == before; };
+    const auto unchanged = [&] {
+      return Seen(name, around) == before && std::equal(unread.begin(), unread.end(), before.begin());
+    };
+    const auto counts = [&] { return lock.Held() || attempt == kReadTries || unchanged(); };
     try {
       const bool found = ReadOpened(name, around, read);
       if (counts()) return found;

@@ -82,15 +82,15 @@ std::vector<String> ImageNamedIn(const String& CalFile, const String& Folder) {
   return {found, placed(written)};
 }
 
-// The files a record of CalName's pair may name: the calibration file and the image its copy in the
-// record names (the new copy, else the old).
-std::vector<String> PairOf(const TSaveRecord& Group, const String& CalName) {
+// Group is a sound record of CalName's pair: it names no file but the calibration file and the image its
+// copy in the record names (the new copy, else the old).
+bool OfThePair(const TSaveRecord& Group, const String& CalName) {
   String copy = Group.CopyOf(CalName, true);
   if (copy.empty()) copy = Group.CopyOf(CalName, false);
   std::vector<String> files = {CalName};
   if (!copy.empty())
     for (const String& image : ImageNamedIn(copy, ExtractFilePath(CalName))) files.push_back(image);
-  return files;
+  return Group.OfFiles(files);
 }
 
 // Reads the record beside CalName: true when it is a record of the pair. A record that cannot be read
@@ -100,14 +100,14 @@ bool ReadPairRecord(const String& CalName, TSaveRecord& Group, const String& Pre
     if (!FileExists(CalName)) return false;
     throw EQeltaGeoMapError(Prefix + UnfinishedSaveText(Group));
   }
-  return Group.Sound() && Group.OfFiles(PairOf(Group, CalName));
+  return OfThePair(Group, CalName);
 }
 
 void SettleBeforeSave(const String& CalName) {
   TSaveRecord record;
   int e = record.Read(SaveRecordName(CalName), ContentSha1);
   if (e != 0) RaiseCalibrationError(e, record.Name());
-  if (!record.Sound() || !record.OfFiles(PairOf(record, CalName))) return;  // the save's own record replaces it
+  if (!OfThePair(record, CalName)) return;  // the save's own record replaces it
   e = record.Settle();
   if (e == ENOTRECOVERABLE) e = record.Discard();  // neither pair is whole: the save writes the files anew
   if (e != 0) RaiseCalibrationError(e, record.FailedFile());
@@ -122,7 +122,7 @@ void SettleAlone(const String& CalName, int Shared, TSaveLock& Lock, TSaveRecord
                  const String& Prefix) {
   if (!Ours || (Shared != 0 && Shared != ENOENT)) return;
   Lock.Release();
-  if (Lock.TakeAlone(CalName) != 0 && Lock.Share(CalName) != 0) Lock.Release();
+  if (Lock.TakeAlone(CalName) != 0) Lock.Share(CalName);  // either leaves no lock held when it fails
   Ours = ReadPairRecord(CalName, Group, Prefix);  // as it stands now that the lock is held (or not)
   if (Ours && Lock.Alone()) Group.Settle();       // a failure leaves it to be read around
 }

@@ -10,12 +10,14 @@
 // someone else, a shared folder) is read past and left alone, so that a load never renames or removes a
 // file it was not asked to read; a save replaces it by its own record.
 // Where no lock can be had (no lock file yet, a read-only folder, a lock held by others past the wait) a
-// load reads without it and compares the record, the calibration file and the files the record names
-// before and after: a change means a save ran meanwhile, and the pair is read again (a few times).
+// load reads without it and compares the record and the calibration file from before it reads the record,
+// and the files the record names from before it reads them, with how they stand after: a change means a
+// save ran meanwhile, and the pair is read again (a few times).
 // New files are told by SHA-1 where their inode changed (a copied folder), see SaveRecord.h.
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -80,15 +82,15 @@ std::vector<String> ImageNamedIn(const String& CalFile, const String& Folder) {
   return {found, placed(written)};
 }
 
-// The files a record of CalName's pair may name: the calibration file and the image its copy in the
-// record names (the new copy, else the old).
-std::vector<String> PairOf(const TSaveRecord& Group, const String& CalName) {
+// Group is a sound record of CalName's pair: it names no file but the calibration file and the image its
+// copy in the record names (the new copy, else the old).
+bool OfThePair(const TSaveRecord& Group, const String& CalName) {
   String copy = Group.CopyOf(CalName, true);
   if (copy.empty()) copy = Group.CopyOf(CalName, false);
   std::vector<String> files = {CalName};
   if (!copy.empty())
     for (const String& image : ImageNamedIn(copy, ExtractFilePath(CalName))) files.push_back(image);
-  return files;
+  return Group.OfFiles(files);
 }
 
 // Reads the record beside CalName: true when it is a record of the pair. A record that cannot be read
@@ -98,14 +100,14 @@ bool ReadPairRecord(const String& CalName, TSaveRecord& Group, const String& Pre
     if (!FileExists(CalName)) return false;
     throw EQeltaGeoMapError(Prefix + UnfinishedSaveText(Group));
   }
-  return Group.Sound() && Group.OfFiles(PairOf(Group, CalName));
+  return OfThePair(Group, CalName);
 }
 
 void SettleBeforeSave(const String& CalName) {
   TSaveRecord record;
   int e = record.Read(SaveRecordName(CalName), ContentSha1);
   if (e != 0) RaiseCalibrationError(e, record.Name());
-  if (!record.Sound() || !record.OfFiles(PairOf(record, CalName))) return;  // the save's own record replaces it
+  if (!OfThePair(record, CalName)) return;  // the save's own record replaces it
   e = record.Settle();
   if (e == ENOTRECOVERABLE) e = record.Discard();  // neither pair is whole: the save writes the files anew
   if (e != 0) RaiseCalibrationError(e, record.FailedFile());
@@ -120,7 +122,7 @@ void SettleAlone(const String& CalName, int Shared, TSaveLock& Lock, TSaveRecord
                  const String& Prefix) {
   if (!Ours || (Shared != 0 && Shared != ENOENT)) return;
   Lock.Release();
-  if (Lock.TakeAlone(CalName) != 0 && Lock.Share(CalName) != 0) Lock.Release();
+  if (Lock.TakeAlone(CalName) != 0) Lock.Share(CalName);  // either leaves no lock held when it fails
   Ours = ReadPairRecord(CalName, Group, Prefix);  // as it stands now that the lock is held (or not)
   if (Ours && Lock.Alone()) Group.Settle();       // a failure leaves it to be read around
 }
@@ -192,12 +194,16 @@ bool ReadCalibration(const String& FileName, const String& Prefix, const TCalibr
     TSaveRecord group;
     const int shared = mayLock ? lock.Share(name) : EWOULDBLOCK;
     mayLock = shared != EWOULDBLOCK;  // others held it all through the wait: do not wait again
+    const std::vector<TSeen> unread = Seen(name, nullptr);  // a save may begin while the record is read
     bool ours = ReadPairRecord(name, group, Prefix);
     SettleAlone(name, shared, lock, group, ours, Prefix);
     if (ours && !group.Whole()) throw EQeltaGeoMapError(Prefix + UnfinishedSaveText(group));
     const TSaveRecord* around = ours ? &group : nullptr;
     const std::vector<TSeen> before = lock.Held() ? std::vector<TSeen>() : Seen(name, around);
-    const auto counts = [&] { return lock.Held() || attempt == kReadTries || Seen(name, around) == before; };
+    const auto unchanged = [&] {
+      return Seen(name, around) == before && std::equal(unread.begin(), unread.end(), before.begin());
+    };
+    const auto counts = [&] { return lock.Held() || attempt == kReadTries || unchanged(); };
     try {
       const bool found = ReadOpened(name, around, read);
       if (counts()) return found;

@@ -137,6 +137,39 @@ TEST(GeoMapPair, ASaveAndALoadAtOnceNeverTearThePairInEitherOrder) {
   }
 }
 
+TEST(GeoMapPair, ALoadWithoutTheLockThatASaveOvertakesReadsAWholePair) {
+  // Regression: a load of a pair that had no lock file yet found no record, then a save wrote its record and
+  // renamed the calibration; the load took the files as they then stood for its "before", read the new
+  // calibration beside the old image and answered it. The load is held before each of its first three looks
+  // at the record's name while the save runs to between its two renames.
+  for (int n = 1; n <= 3; ++n) {
+    SCOPED_TRACE(n);
+    TempDir dir;
+    TProbeMap map;
+    SaveVersion(map, Utf8ToString(dir.Native()), 1);
+    ASSERT_EQ(::unlink(dir.NativeOf(".area.xml.lock").c_str()), 0);  // a pair saved before it had a lock
+    const Signal loadHeld, loadGo, saveHeld, saveGo;
+    const pid_t load = Started([&] {
+      return LoadIn(dir.Native(), [&](FaultyOs& os) {
+        os.SkipSleep = true;  // the lock the held save keeps is given up on at once
+        os.HoldAtStat("/.area.xml.group", n, loadHeld.Writer(), loadGo.Reader());
+      });
+    });
+    ASSERT_TRUE(loadHeld.Received());
+    const pid_t save = Started([&] {
+      return SaveIn(dir.Native(), 3,
+                    [&](FaultyOs& os) { os.HoldAt(OsCall::Rename, 3, saveHeld.Writer(), saveGo.Reader()); });
+    });
+    ASSERT_TRUE(saveHeld.Received());  // the record and the calibration renamed, the image not yet
+    loadGo.Send();
+    const int loaded = Ended(load);
+    saveGo.Send();
+    EXPECT_EQ(Ended(save), 0);
+    EXPECT_EQ(loaded, 3) << "the load reads the pair the save is publishing, whole";
+    EXPECT_EQ(Load(dir.Native()), (Versions{3, 3}));
+  }
+}
+
 TEST(GeoMapPair, ASaveThatCannotHaveTheLockInTimeChangesNothingAndALoadReadsThePairItFinds) {
   TempDir dir;
   const String folder = Utf8ToString(dir.Native());

@@ -197,10 +197,9 @@ class FaultyOs : public qelta::TOsLayer {
   /// `wait` before it makes the call: a program held at a chosen moment while a test runs another.
   void HoldAt(OsCall call, int n, int tell, int wait) { plan_[Slot(call)] = {calls_[Slot(call)] + n, 0, false, tell, wait}; }
   /// The same at the first opening of a path that ends with nameTail.
-  void HoldAtOpening(const std::string& nameTail, int tell, int wait) {
-    holdTail_ = nameTail;
-    holdOpen_ = {1, 0, false, tell, wait};
-  }
+  void HoldAtOpening(const std::string& nameTail, int tell, int wait) { holdOpen_ = {nameTail, {1, 0, false, tell, wait}}; }
+  /// The same at the n-th stat (or lstat) of a path that ends with nameTail.
+  void HoldAtStat(const std::string& nameTail, int n, int tell, int wait) { holdStat_ = {nameTail, {n, 0, false, tell, wait}}; }
   /// Calls of that kind made since this layer was installed.
   int Calls(OsCall call) const { return calls_[Slot(call)]; }
 
@@ -220,11 +219,7 @@ class FaultyOs : public qelta::TOsLayer {
   int64_t SleptMicros = 0;      ///< the pauses asked for, in all
 
   int Open(const std::string& path, int flags, int mode) override {
-    if (!holdTail_.empty() && path.size() >= holdTail_.size() &&
-        path.compare(path.size() - holdTail_.size(), holdTail_.size(), holdTail_) == 0) {
-      holdTail_.clear();
-      Hold(holdOpen_);
-    }
+    HoldIfNamed(holdOpen_, path);
     if (const int e = Planned(OsCall::Open)) return e;
     if (OpenErrno) return -OpenErrno;
     if (TmpFileErrno && (flags & O_TMPFILE) == O_TMPFILE) return -TmpFileErrno;
@@ -254,6 +249,7 @@ class FaultyOs : public qelta::TOsLayer {
     return n;
   }
   int Stat(const std::string& path, struct stat& st, bool followLinks) override {
+    HoldIfNamed(holdStat_, path);
     if (StatErrno) return -StatErrno;
     return TOsLayer::Stat(path, st, followLinks);
   }
@@ -309,6 +305,11 @@ class FaultyOs : public qelta::TOsLayer {
     bool Kill = false;
     int Tell = -1, Wait = -1;  ///< a hold: told, then waited for
   };
+  /// A hold at the calls on paths that end with Tail: the one where At counts down to 0.
+  struct NamedHold {
+    std::string Tail;
+    Plan At;
+  };
   static std::size_t Slot(OsCall call) { return static_cast<std::size_t>(call); }
   static void Tell(int fd) {
     const char byte = 1;
@@ -321,6 +322,11 @@ class FaultyOs : public qelta::TOsLayer {
     while (::read(plan.Wait, &byte, 1) < 0 && errno == EINTR) {
     }
   }
+  static void HoldIfNamed(NamedHold& hold, const std::string& path) {
+    if (hold.Tail.empty() || !path.ends_with(hold.Tail) || --hold.At.At != 0) return;
+    hold.Tail.clear();
+    Hold(hold.At);
+  }
   // Counts the call; answers -errno when the plan makes this one fail (kills or holds when planned so).
   int Planned(OsCall call) {
     const std::size_t slot = Slot(call);
@@ -332,8 +338,7 @@ class FaultyOs : public qelta::TOsLayer {
 
   std::array<int, static_cast<std::size_t>(OsCall::Count)> calls_{};
   std::array<Plan, static_cast<std::size_t>(OsCall::Count)> plan_{};
-  std::string holdTail_;
-  Plan holdOpen_;
+  NamedHold holdOpen_, holdStat_;
   qelta::TOsLayer* previous_ = nullptr;
 };
 

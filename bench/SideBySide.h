@@ -14,11 +14,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <chrono>
 #include <vector>
+
+#include "../platform/tests/BestTime.h"
 
 namespace qelta::bench {
 
@@ -34,14 +34,9 @@ double Seconds(Fn&& fn) {
 /// time the thread waits for a core (not for work that waits on files or other threads).
 template <typename Fn>
 double ThreadSeconds(Fn&& fn) {
-  const auto now = [] {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-  };
-  const double t0 = now();
+  const double t0 = qelta::test::ThreadSeconds();
   fn();
-  return now() - t0;
+  return qelta::test::ThreadSeconds() - t0;
 }
 
 /// The clock of a side-by-side run: wall time, or the thread's CPU time (ThreadSeconds).

@@ -43,9 +43,8 @@ constexpr double kMaxRatio = 20, kFloorSeconds = 0.050;
 constexpr int kRuns = 5;
 constexpr unsigned kSecondsPerRun = 120;  // a quadratic reader at 512 KiB: the alarm ends the program
 
-// One timed input pair: the byte, bare or framed, and what its two sizes took.
+// One timed input pair: bare or framed, and what its two sizes took.
 struct TTiming {
-  int Byte = 0;
   bool Framed = false;
   double Small = 0, Large = 0;  // seconds, each the best of kRuns (of one when Large is within the floor)
   double Ratio() const { return Small > 0 ? Large / Small : 0; }
@@ -70,8 +69,8 @@ double TimeOf(const std::string& input) {
 
 // One run of each size; for a larger input over the floor the best of kRuns of each, the two sizes in turn so
 // that a spell of load on the machine slows both. A pair that fails is timed kRuns times more before it counts.
-TTiming Time(int byte, bool framed, const std::string& small, const std::string& large) {
-  TTiming t{byte, framed, TimeOf(small), TimeOf(large)};
+TTiming Time(bool framed, const std::string& small, const std::string& large) {
+  TTiming t{framed, TimeOf(small), TimeOf(large)};
   for (int k = 1; k < 2 * kRuns && t.Large > kFloorSeconds && (k < kRuns || t.Fails()); ++k) {
     t.Small = std::min(t.Small, TimeOf(small));
     t.Large = std::min(t.Large, TimeOf(large));
@@ -241,8 +240,8 @@ int RunLinearSweep(int argc, char** argv) {
   for (const TSwept& s : swept)
     for (const bool framed : {false, true}) {
       if (framed && !Placed(*gSweepPlace, s)) continue;
-      const TTiming t = Time(s.IsPattern() ? -1 : static_cast<unsigned char>(s.Unit[0]), framed,
-                             Input(*gSweepPlace, s, kSmall, framed), Input(*gSweepPlace, s, kLarge, framed));
+      const TTiming t =
+          Time(framed, Input(*gSweepPlace, s, kSmall, framed), Input(*gSweepPlace, s, kLarge, framed));
       (s.IsPattern() ? patterns : bytes).Note(t, s.Name);
       if (!t.Fails()) continue;
       ok = false;

@@ -57,11 +57,13 @@ std::vector<qelta::String> AllTags(qelta::TMemoryStream& s) {
   return tags;
 }
 
-std::vector<qelta::String> LinesOf(qelta::TStream& s, int mode, size_t size) {
-  std::vector<qelta::String> lines;
-  bool end = false;
-  for (size_t n = 0; !end && n <= size + 1; ++n) lines.push_back(qelta::ReadLnStream(s, end, mode));
-  return lines;
+// The lines of both streams in step, a line from each at a time, so that the check holds no more than two lines
+// however many the input has.
+bool SameLines(qelta::TStream& a, qelta::TStream& b, int mode, size_t size) {
+  bool endA = false, endB = false;
+  for (size_t n = 0; !endA && n <= size + 1; ++n)
+    if (qelta::ReadLnStream(a, endA, mode) != qelta::ReadLnStream(b, endB, mode) || endA != endB) return false;
+  return true;
 }
 
 // Lines and tags of a forward-only stream are those of the memory stream.
@@ -69,7 +71,7 @@ void SameWithoutSeeking(qelta::TMemoryStream& s, const uint8_t* data, size_t siz
   for (int mode = 0; mode <= 4; mode += 2) {
     s.SetPosition(0);
     TForwardOnly f(data, size);
-    if (LinesOf(s, mode, size) != LinesOf(f, mode, size)) std::abort();
+    if (!SameLines(s, f, mode, size)) std::abort();
   }
   TForwardOnly f(data, size);
   qelta::String attributes, content;

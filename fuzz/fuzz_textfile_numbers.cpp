@@ -2,7 +2,6 @@
 // answers a number or raises EInOutError 106, and reading goes on to the end of the file; the lines read
 // in blocks are those read byte by byte (CR LF, LF or a lone CR ending each).
 #include <cstdlib>
-#include <vector>
 
 #include "DirectPaths.h"
 #include "Exceptions.h"
@@ -12,19 +11,30 @@
 
 namespace {
 
-std::vector<qelta::String> AllLines(const qelta::String& file, bool direct) {
-  const bool saved = qelta::platform_detail::SetDirectPaths(direct);
-  qelta::TextFile f;
-  qelta::AssignFile(f, file);
-  qelta::Reset(f);
-  std::vector<qelta::String> lines;
-  for (qelta::String s; !qelta::Eof(f);) {
-    qelta::ReadLn(f, s);
-    lines.push_back(s);
+// Reads the file's lines in blocks and byte by byte in step, a line from each at a time, so that the check
+// holds no more than two lines however many the file has.
+bool SameLinesBothWays(const qelta::String& file) {
+  const bool saved = qelta::platform_detail::SetDirectPaths(true);
+  qelta::TextFile blocks, bytes;
+  qelta::AssignFile(blocks, file);
+  qelta::AssignFile(bytes, file);
+  qelta::Reset(blocks);
+  qelta::Reset(bytes);
+  bool same = true;
+  for (qelta::String a, b; same;) {
+    const bool end = qelta::Eof(blocks);
+    if (end != qelta::Eof(bytes)) same = false;
+    if (end || !same) break;
+    qelta::platform_detail::SetDirectPaths(true);
+    qelta::ReadLn(blocks, a);
+    qelta::platform_detail::SetDirectPaths(false);
+    qelta::ReadLn(bytes, b);
+    same = a == b;
   }
-  qelta::CloseFile(f);
+  qelta::CloseFile(blocks);
+  qelta::CloseFile(bytes);
   qelta::platform_detail::SetDirectPaths(saved);
-  return lines;
+  return same;
 }
 
 }  // namespace
@@ -47,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     qelta::CloseFile(f);
   }
-  if (AllLines(file, true) != AllLines(file, false)) std::abort();
+  if (!SameLinesBothWays(file)) std::abort();
   return 0;
 }
 
